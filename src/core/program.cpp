@@ -1,0 +1,138 @@
+#include "core/program.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "core/numeric.h"
+#include "core/state.h"
+#include "host/host.h"
+#include "screen/font.h"
+#include "screen/graphics.h"
+#include "screen/input.h"
+#include "screen/text.h"
+
+namespace {
+// A number as the log prints it: sign or blank, digits, one trailing blank.
+std::string Log_Number(long long v) { return Number_Text(v) + " "; }
+
+// Until the menus exist: a plain screen that waits for a key.
+void Show_Placeholder() {
+  Draw_Panel(0, 0, 319, 199);
+  Draw_Text_Centred("O R D N A X", 90, Colour_Title);
+  Draw_Text_Centred("PRESS ANY KEY", 110, Colour_Text);
+  Wait_Key();
+}
+}  // namespace
+
+float Read_Clock() { return Host_Clock(); }
+
+void End_Program(int status) { Host_End(status); }
+
+void Fatal_Error(const std::string& message) {
+  if (Host_Current_Mode() != Host_Mode::Text) {
+    Set_Text_Mode();
+    Text_Colour(7, 0);
+    Clear_Text();
+  }
+  Print(message);
+  Host_Report_Error(message);
+  End_Program(1);
+}
+
+void Init_Mouse() {
+  if (Reset_Mouse() == -1) {
+    Print("Mouse detected.");
+    return;
+  }
+  Print("No mouse detected.");
+  Print("This program requires a mouse.");
+  Host_Report_Error("This program requires a mouse.");
+  End_Program(1);
+}
+
+void Init_Speed() {
+  constexpr int n = 3;
+  long long total = DelayCount;  // the default takes part in the average
+  for (int i = 0; i < n; ++i) {
+    const float t0 = Read_Clock();
+    long long c = 0;
+    for (;;) {
+      ++c;
+      float elapsed = Read_Clock() - t0;
+      if (elapsed < 0) elapsed += 86400.0f;  // the clock passed midnight
+      if (!(elapsed < 1.0f)) break;
+    }
+    total += c;
+  }
+  const long long result = static_cast<long long>(Floor(static_cast<double>(total) / n)) * 2;
+  DelayCount = static_cast<Long>(std::clamp<long long>(result, 1, std::numeric_limits<Long>::max()));
+}
+
+void Start_Up() {
+  Set_Text_Mode();
+  Text_Colour(7, 0);
+  Clear_Text();
+  Text_Colour(14, 1);
+  Print(std::string(34, ' ') + "Ordnax" + std::string(38, ' '));
+  Text_Colour(7, 0);
+
+  Print_On("Check_Version: ");
+  Print(VersionText);
+
+  Print_On("Check_Mem:");
+  Print_On(Log_Number(static_cast<long long>(std::min<std::uint64_t>(Host_Free_Memory(), 1ULL << 62))));
+  Print("bytes free.");
+
+  Print_On("Init_Mouse: ");
+  Init_Mouse();
+
+  Print_On("Set_Segment: ");
+  Print("At &HA000.");  // the pixel routines write straight into the host's frame buffer
+
+  Print_On("Init_Speed:");
+  Init_Speed();
+  Print_On(Log_Number(DelayCount));
+  Print("ticks.");
+
+  Print_On("Init_SndSrv: ");
+  Print("Done.");
+
+  Print_On("Load_Defaults: ");
+  Print("File ORDNAX.CFG loaded.");
+
+  Print_On("Load_Graphics: ");
+  Print("File GRA.DAT loaded.");
+
+  Print_On("Load_Font: ");
+  Load_Font();
+  Print("File ORDNAX.FNT loaded.");
+
+  Print_On("Load_Taunts: ");
+  Print("Files loaded.");
+
+  Print_On("Load_Names: ");
+  Print("File NAMES.TXT loaded.");
+
+  Print_On("Load_WeaponInfo: ");
+  Print("File WEAPONS.TXT loaded.");
+
+  Print_On("Load_Sounds: ");
+  Print("Files loaded.");
+
+  Print_On("Set_Volume: ");
+  Print_On("At");
+  Print_On(Log_Number(MusicVolume));
+  Print_On(Log_Number(SoundVolume));
+  Print(Log_Number(MusicVolume));
+
+  Print("Press any key to start...");
+  Wait_Key();
+  Set_Graphics_Mode();
+}
+
+void Main_Program() {
+  Assign_Defaults();
+  Start_Up();
+  Show_Placeholder();
+}

@@ -1,0 +1,24 @@
+// The program's outermost flow: defaults, the logged start-up on the text console, the
+// graphics screen, and the end of the program.
+#pragma once
+
+#include <string>
+
+// The whole program: Assign_Defaults, Start_Up, then the screens that follow. Returns when
+// the players leave the game normally; fatal ends leave through End_Program.
+void Main_Program();
+
+// The logged start-up sequence on the text console; returns in the graphics mode.
+void Start_Up();
+// Resets the mouse and logs it; without a mouse the program ends at once.
+void Init_Mouse();
+// Calibrates DelayCount: three one-second counts of clock reads, averaged with the default.
+void Init_Speed();
+
+// Seconds since midnight.
+float Read_Clock();
+
+// Ends the program with a status (0 normal, 1 fatal).
+[[noreturn]] void End_Program(int status);
+// Ends the program on a failure: the message goes on the text console and to standard error.
+[[noreturn]] void Fatal_Error(const std::string& message);

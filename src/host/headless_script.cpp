@@ -1,0 +1,121 @@
+#include "host/headless_script.h"
+
+#include <cctype>
+#include <charconv>
+#include <sstream>
+
+namespace {
+// Set-1 make codes of the characters on a PC keyboard (shifted characters share their key).
+int Scan_Of(char c) {
+  static const char* rows[] = {
+      "\x02" "1!", "\x03" "2@", "\x04" "3#", "\x05" "4$", "\x06" "5%", "\x07" "6^", "\x08" "7&",
+      "\x09" "8*", "\x0A" "9(", "\x0B" "0)", "\x0C" "-_", "\x0D" "=+", "\x10" "qQ", "\x11" "wW",
+      "\x12" "eE", "\x13" "rR", "\x14" "tT", "\x15" "yY", "\x16" "uU", "\x17" "iI", "\x18" "oO",
+      "\x19" "pP", "\x1A" "[{", "\x1B" "]}", "\x1E" "aA", "\x1F" "sS", "\x20" "dD", "\x21" "fF",
+      "\x22" "gG", "\x23" "hH", "\x24" "jJ", "\x25" "kK", "\x26" "lL", "\x27" ";:", "\x28" "'\"",
+      "\x29" "`~", "\x2B" "\\|", "\x2C" "zZ", "\x2D" "xX", "\x2E" "cC", "\x2F" "vV", "\x30" "bB",
+      "\x31" "nN", "\x32" "mM", "\x33" ",<", "\x34" ".>", "\x35" "/?", "\x39" "  "};
+  for (const char* r : rows)
+    if (c == r[1] || c == r[2]) return static_cast<unsigned char>(r[0]);
+  return -1;
+}
+
+bool Parse_Int(const std::string& s, long long& v) {
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+}  // namespace
+
+bool Script_Key(const std::string& name, std::string& entry, int& scan) {
+  struct Named {
+    const char* name;
+    const char* entry;
+    int size;
+    int scan;
+  };
+  static const Named named[] = {
+      {"Enter", "\r", 1, 28},  {"Esc", "\x1b", 1, 1},       {"Space", " ", 1, 57},
+      {"Backspace", "\b", 1, 14}, {"Tab", "\t", 1, 15},     {"ShiftTab", "\0\x0f", 2, 15},
+      {"Up", "\0H", 2, 72},    {"Down", "\0P", 2, 80},      {"Left", "\0K", 2, 75},
+      {"Right", "\0M", 2, 77}, {"F1", "\0;", 2, 59}};
+  for (const Named& n : named) {
+    if (name == n.name) {
+      entry.assign(n.entry, static_cast<std::size_t>(n.size));
+      scan = n.scan;
+      return true;
+    }
+  }
+  if (name.size() != 1) return false;
+  entry = name;
+  scan = Scan_Of(name[0]);
+  return true;
+}
+
+bool Parse_Script(const std::string& text, std::vector<Script_Command>& out, std::string& error) {
+  out.clear();
+  std::istringstream in(text);
+  std::string raw;
+  int line = 0;
+  auto fail = [&](const std::string& message) {
+    error = std::to_string(line) + ": " + message;
+    return false;
+  };
+  while (std::getline(in, raw)) {
+    ++line;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    // `type` keeps its text verbatim, spaces and '#' included.
+    std::size_t start = raw.find_first_not_of(" \t");
+    if (start == std::string::npos || raw[start] == '#') continue;
+    if (raw.compare(start, 5, "type ") == 0) {
+      for (char c : raw.substr(start + 5)) {
+        Script_Command k;
+        k.kind = Script_Command::Key;
+        k.line = line;
+        Script_Key(std::string(1, c), k.text, k.scan);
+        out.push_back(k);
+      }
+      continue;
+    }
+    const std::size_t hash = raw.find('#');
+    std::istringstream words(raw.substr(0, hash));
+    std::vector<std::string> w;
+    for (std::string s; words >> s;) w.push_back(s);
+    const std::string& cmd = w[0];
+    Script_Command c;
+    c.line = line;
+    auto want = [&](std::size_t n) { return w.size() == n + 1; };
+    if (cmd == "nomouse" && want(0)) {
+      if (!out.empty()) return fail("nomouse must be the first command");
+      c.kind = Script_Command::NoMouse;
+    } else if (cmd == "key" && want(1)) {
+      c.kind = Script_Command::Key;
+      if (!Script_Key(w[1], c.text, c.scan)) return fail("unknown key " + w[1]);
+    } else if (cmd == "hold" && want(2)) {
+      c.kind = Script_Command::Hold;
+      std::string entry;
+      if (!Script_Key(w[1], entry, c.scan) || c.scan < 0) return fail("cannot hold " + w[1]);
+      if (!Parse_Int(w[2], c.a) || c.a < 0) return fail("bad poll count " + w[2]);
+    } else if (cmd == "mouse" && want(2)) {
+      c.kind = Script_Command::Mouse;
+      if (!Parse_Int(w[1], c.a) || !Parse_Int(w[2], c.b)) return fail("bad mouse position");
+    } else if (cmd == "click" && want(0)) {
+      c.kind = Script_Command::Click;
+    } else if (cmd == "idle" && want(1)) {
+      c.kind = Script_Command::Idle;
+      if (!Parse_Int(w[1], c.a) || c.a < 0) return fail("bad idle count " + w[1]);
+    } else if ((cmd == "snap" || cmd == "dump" || cmd == "console" || cmd == "state") && want(1)) {
+      if (w[1].find('/') != std::string::npos || w[1] == "..") return fail("output names are plain file names");
+      c.kind = cmd == "snap" ? Script_Command::Snap
+               : cmd == "dump" ? Script_Command::Dump
+               : cmd == "console" ? Script_Command::Console
+                                  : Script_Command::State;
+      c.text = w[1];
+    } else if (cmd == "quit" && want(0)) {
+      c.kind = Script_Command::Quit;
+    } else {
+      return fail("cannot read \"" + raw + "\"");
+    }
+    out.push_back(c);
+  }
+  return true;
+}

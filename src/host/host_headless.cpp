@@ -1,0 +1,286 @@
+// The headless host: the game on a virtual clock, with a script for a player.
+//
+// Virtual time moves only through the game's own waits, polls and clock reads. Script
+// commands run at input waits, the moments the game asks for input and finds none; output
+// commands run there too without using the wait up.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "core/state.h"
+#include "host/console_grid.h"
+#include "host/headless_script.h"
+#include "host/host.h"
+#include "host/host_headless.h"
+#include "host/png_write.h"
+
+namespace {
+constexpr long long Ns_Per_Second = 1'000'000'000LL;
+constexpr long long Unit_Ns = static_cast<long long>(Host_Delay_Unit_Seconds * 1e9);
+constexpr long long Yield_Ns = 10'000'000LL;        // what an idle poll costs, as in the SDL host
+constexpr long long Clock_Read_Ns = 1'000'000LL;    // each clock read moves time on, so calibration ends
+constexpr long long Hang_Ns = 3600 * Ns_Per_Second; // an hour of game time without input
+constexpr double Clock_Base = 12 * 3600.0;          // the virtual day starts at noon
+
+// How a run stops, apart from the game ending itself.
+struct Runner_Stop {
+  int status;
+  bool write_finals;
+};
+
+struct Headless {
+  std::uint8_t frame[320 * 200]{};
+  std::uint8_t palette[768]{};
+  Host_Mode mode = Host_Mode::Text;
+  Console_Grid console;
+
+  std::deque<std::string> typed;
+  int latest_event = -1;
+
+  bool mouse_present = true;
+  bool mouse_visible = false;
+  int mouse_x = 0, mouse_y = 0;
+  int limit_x0 = 0, limit_y0 = 0, limit_x1 = 639, limit_y1 = 199;
+  bool click_pending = false;
+
+  long long now = 0;               // virtual nanoseconds since the start of the run
+  long long last_input_wait = 0;
+  long long last_command = 0;
+  const char* last_wait_kind = "none";
+  bool slept = false;
+
+  std::uint32_t seed = 1;
+  std::uint32_t reseeds = 0;
+
+  std::vector<Script_Command> commands;
+  std::size_t next = 0;
+  long long idle_until = 0;
+  int hold_scan = -1;
+  long long hold_polls = 0;
+
+  std::string out_dir;
+  std::FILE* trace = nullptr;
+};
+
+Headless h;
+
+std::string Out_Path(const std::string& name) { return h.out_dir + "/" + name; }
+
+bool Write_Bytes(const std::string& path, const void* data, std::size_t size) {
+  std::ofstream f(path, std::ios::binary);
+  f.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+  return static_cast<bool>(f);
+}
+
+void Write_Console(const std::string& name) {
+  const std::string text = h.console.Text(), attrs = h.console.Attributes();
+  Write_Bytes(Out_Path(name), text.data(), text.size());
+  Write_Bytes(Out_Path(name + ".attr"), attrs.data(), attrs.size());
+}
+
+void Write_Finals() {
+  Write_Console("final-console.txt");
+  Write_Frame_Png(Out_Path("final.png"), h.frame, h.palette);
+  const std::string state = Format_Game_State();
+  Write_Bytes(Out_Path("final-state.txt"), state.data(), state.size());
+}
+
+[[noreturn]] void Hang(const char* what) {
+  std::fprintf(stderr,
+               "ordnax-headless: the game hangs: %s (virtual time %.3f s; last input wait at %.3f s, in %s; "
+               "next script line %d)\n",
+               what, static_cast<double>(h.now) / 1e9, static_cast<double>(h.last_input_wait) / 1e9,
+               h.last_wait_kind, h.next < h.commands.size() ? h.commands[h.next].line : 0);
+  throw Runner_Stop{3, true};
+}
+
+void Advance(long long ns) {
+  h.now += ns;
+  if (h.now - h.last_input_wait > Hang_Ns) Hang("an hour of game time without asking for input");
+}
+
+void Run_Output(const Script_Command& c) {
+  bool ok = true;
+  switch (c.kind) {
+    case Script_Command::Snap: ok = Write_Frame_Png(Out_Path(c.text), h.frame, h.palette); break;
+    case Script_Command::Dump: {
+      std::vector<std::uint8_t> bytes(h.frame, h.frame + sizeof h.frame);
+      bytes.insert(bytes.end(), h.palette, h.palette + sizeof h.palette);
+      ok = Write_Bytes(Out_Path(c.text), bytes.data(), bytes.size());
+      break;
+    }
+    case Script_Command::Console: Write_Console(c.text); break;
+    case Script_Command::State: {
+      const std::string s = Format_Game_State();
+      ok = Write_Bytes(Out_Path(c.text), s.data(), s.size());
+      break;
+    }
+    default: break;
+  }
+  if (!ok) std::fprintf(stderr, "ordnax-headless: line %d: cannot write %s\n", c.line, Out_Path(c.text).c_str());
+}
+
+void Type_Key(const Script_Command& c) {
+  h.typed.push_back(c.text);
+  if (c.scan >= 0) h.latest_event = c.scan | 0x80;  // make, then break: the break is the latest
+}
+
+// An input wait: the game asked for input and found none.
+void Input_Wait(const char* kind) {
+  if (!h.slept) Advance(Yield_Ns);  // a loop that only polls gives up a little time
+  h.slept = false;
+  h.last_input_wait = h.now;
+  h.last_wait_kind = kind;
+  if (h.hold_polls > 0 || h.now < h.idle_until) {
+    if (h.now - std::max(h.last_command, h.idle_until) > Hang_Ns)
+      Hang(h.hold_polls > 0 ? "a held key is never polled" : "an idle never ends");
+    return;
+  }
+  while (h.next < h.commands.size()) {
+    const Script_Command& c = h.commands[h.next++];
+    h.last_command = h.now;
+    switch (c.kind) {
+      case Script_Command::Snap:
+      case Script_Command::Dump:
+      case Script_Command::Console:
+      case Script_Command::State: Run_Output(c); continue;
+      case Script_Command::NoMouse: continue;
+      case Script_Command::Key: Type_Key(c); return;
+      case Script_Command::Hold:
+        h.hold_scan = c.scan;
+        h.hold_polls = c.a + 1;  // N polls see the make code, one more sees the break
+        return;
+      case Script_Command::Mouse:
+        h.mouse_x = static_cast<int>(std::clamp<long long>(c.a, std::max(0, h.limit_x0), std::min(639, h.limit_x1)));
+        h.mouse_y = static_cast<int>(std::clamp<long long>(c.b, std::max(0, h.limit_y0), std::min(199, h.limit_y1)));
+        return;
+      case Script_Command::Click: h.click_pending = true; return;
+      case Script_Command::Idle: h.idle_until = h.now + c.a * Unit_Ns; return;
+      case Script_Command::Quit: throw Runner_Stop{0, false};
+    }
+  }
+  throw Runner_Stop{0, false};  // the script is used up
+}
+}  // namespace
+
+// ---- The host calls
+
+void Host_Set_Mode(Host_Mode mode) {
+  if (mode == Host_Mode::Text && h.mode != Host_Mode::Text) h.console.Clear();
+  h.mode = mode;
+}
+Host_Mode Host_Current_Mode() { return h.mode; }
+std::uint8_t* Host_Frame() { return h.frame; }
+std::uint8_t* Host_Palette() { return h.palette; }
+
+void Host_Text_Colour(int foreground, int background) { h.console.Set_Colour(foreground, background); }
+void Host_Text_Clear() { h.console.Clear(); }
+void Host_Text_Locate(int row, int column) { h.console.Locate(row, column); }
+void Host_Text_Write(std::string_view text) { h.console.Write(text); }
+
+std::string Host_Read_Key() {
+  if (h.typed.empty()) Input_Wait("Read_Key");
+  if (h.typed.empty()) return "";
+  std::string key = h.typed.front();
+  h.typed.pop_front();
+  return key;
+}
+
+int Host_Poll_Keyboard() {
+  h.typed.clear();  // emptied before the wait, so a key the script types here reaches Read_Key
+  Input_Wait("Poll_Keyboard");
+  if (h.hold_polls > 0) {
+    --h.hold_polls;
+    h.latest_event = h.hold_polls > 0 ? h.hold_scan : (h.hold_scan | 0x80);
+  }
+  return h.latest_event;
+}
+
+bool Host_Mouse_Reset() {
+  if (!h.mouse_present) return false;
+  h.mouse_visible = false;
+  h.mouse_x = 320;
+  h.mouse_y = 100;
+  h.limit_x0 = h.limit_y0 = 0;
+  h.limit_x1 = 639;
+  h.limit_y1 = 199;
+  return true;
+}
+void Host_Mouse_Show(bool visible) { h.mouse_visible = visible; }
+int Host_Mouse_X() { return h.mouse_x; }
+int Host_Mouse_Y() { return h.mouse_y; }
+bool Host_Mouse_Left() {
+  if (!h.click_pending) Input_Wait("Get_Mouse_Left");
+  const bool down = h.click_pending;
+  h.click_pending = false;  // the game has taken its click: the button goes up
+  return down;
+}
+void Host_Mouse_Limit(int x_min, int y_min, int x_max, int y_max) {
+  h.limit_x0 = x_min;
+  h.limit_y0 = y_min;
+  h.limit_x1 = x_max;
+  h.limit_y1 = y_max;
+  h.mouse_x = std::clamp(h.mouse_x, std::max(0, x_min), std::max(std::max(0, x_min), std::min(639, x_max)));
+  h.mouse_y = std::clamp(h.mouse_y, std::max(0, y_min), std::max(std::max(0, y_min), std::min(199, y_max)));
+}
+
+float Host_Clock() {
+  Advance(Clock_Read_Ns);
+  return static_cast<float>(std::fmod(Clock_Base + static_cast<double>(h.now) / 1e9, 86400.0));
+}
+
+void Host_Wait_Counts(long long counts, long long delay_count) {
+  if (counts > 0 && delay_count > 0) Advance(counts * Unit_Ns / delay_count);
+  h.slept = true;
+}
+
+std::uint64_t Host_Free_Memory() { return 524288; }
+
+std::uint32_t Host_Random_Seed() { return h.seed * 2654435761u + h.reseeds++; }
+
+
+// ---- The runner
+
+const Console_Grid& Headless_Console() { return h.console; }
+double Headless_Virtual_Seconds() { return static_cast<double>(h.now) / 1e9; }
+
+int Headless_Run(const Headless_Options& options, void (*game_main)()) {
+  h.~Headless();
+  new (&h) Headless();
+  h.seed = options.seed;
+  h.out_dir = options.out_dir;
+  std::string error;
+  if (!Parse_Script(options.script, h.commands, error)) {
+    std::fprintf(stderr, "ordnax-headless: %s:%s\n", options.script_name.c_str(), error.c_str());
+    return 2;
+  }
+  if (!h.commands.empty() && h.commands[0].kind == Script_Command::NoMouse) h.mouse_present = false;
+  if (!options.trace_file.empty()) {
+    h.trace = std::fopen(options.trace_file.c_str(), "w");
+    if (!h.trace) {
+      std::fprintf(stderr, "ordnax-headless: cannot write %s\n", options.trace_file.c_str());
+      return 2;
+    }
+  }
+  int status = 0;
+  try {
+    game_main();
+    Write_Finals();
+  } catch (const Host_End_Request& end) {
+    Write_Finals();
+    status = end.status;
+  } catch (const Runner_Stop& stop) {
+    if (stop.write_finals) Write_Finals();
+    status = stop.status;
+  }
+  if (h.trace) std::fclose(h.trace);
+  h.trace = nullptr;
+  return status;
+}

@@ -1,0 +1,25 @@
+// The headless host's runner: the real game on a virtual clock, played by a script.
+// Used by ordnax-headless and by the end-to-end tests (see docs/headless.md for the script
+// language).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct Headless_Options {
+  std::uint32_t seed = 1;       // every re-seed of the game's generator derives from it
+  std::string out_dir = ".";    // where snap, dump, console, state and the final files go
+  std::string trace_file;       // host events worth asserting, one a line; empty: none
+  std::string script;           // the script's text
+  std::string script_name = "script";  // for messages
+};
+
+// Runs game_main (normally Main_Program) in the current directory under the headless host.
+// Returns the exit status: the game's own (0 normal end, 1 fatal), 0 when the script is used
+// up or says quit, 2 for a script that does not parse, 3 when the game hangs.
+int Headless_Run(const Headless_Options& options, void (*game_main)());
+
+// What the last run left behind, for tests that run the game in-process.
+struct Console_Grid;
+const Console_Grid& Headless_Console();
+double Headless_Virtual_Seconds();

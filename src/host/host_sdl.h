@@ -1,0 +1,21 @@
+// Start and stop of the SDL host, for the program's entry and the SDL host's tests.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Opens the window (960 x 720, resizable). False, with the reason on standard error, when no
+// video device can be had.
+bool Host_Sdl_Start();
+// Shows the console for a moment after a fatal end (so its message can be read), then closes
+// the window.
+void Host_Sdl_Stop(int status);
+
+// For tests: renders what a present would show and reads it back as ARGB pixels of the
+// renderer's output; also the number of presents made so far.
+bool Host_Sdl_Read_Back(std::vector<std::uint32_t>& pixels, int& w, int& h);
+long long Host_Sdl_Present_Count();
+// Processes pending SDL events as the host does inside waits (tests push events first).
+void Host_Sdl_Pump();
+// Resizes the window and lets the host see it.
+void Host_Sdl_Resize(int w, int h);

@@ -1,0 +1,17 @@
+// The game's entry: the SDL host around the game's own main program.
+
+#include "core/program.h"
+#include "host/host.h"
+#include "host/host_sdl.h"
+
+int main() {
+  if (!Host_Sdl_Start()) return 1;
+  int status = 0;
+  try {
+    Main_Program();
+  } catch (const Host_End_Request& end) {
+    status = end.status;
+  }
+  Host_Sdl_Stop(status);
+  return status;
+}

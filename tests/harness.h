@@ -1,0 +1,28 @@
+// Runs the real game in-process on the headless host, in a fresh directory holding a copy of
+// DATA, and hands back what a player would have seen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Game_Run {
+  int status = -1;
+  std::string dir;                    // the run's directory (outputs land here too)
+  std::vector<std::string> console;   // the 25 rows of the text console at the end
+  std::vector<std::string> attrs;     // their attributes, two hex digits a cell
+  std::vector<std::uint8_t> frame;    // 64 000 palette indices at the end
+  std::vector<std::uint8_t> palette;  // 768 6-bit values at the end
+  double virtual_seconds = 0;
+
+  std::string Read(const std::string& name) const;  // a file the run wrote
+  int Pixel(int x, int y) const { return frame[static_cast<std::size_t>(y * 320 + x)]; }
+};
+
+// The game's main program unless another entry is given; `prepare` may change the run's
+// directory (remove or damage a data file) before the game starts.
+Game_Run Run_Game(const std::string& script, void (*entry)() = nullptr, void (*prepare)(const std::string& dir) = nullptr,
+                  std::uint32_t seed = 1);
+
+// The game state of a run's state file as name -> value text.
+std::string State_Value(const std::string& state_text, const std::string& name);
