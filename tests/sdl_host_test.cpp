@@ -1,1 +1,288 @@
+// The SDL host on SDL's dummy video driver: events pushed into SDL's queue stand in for a
+// player, and what a present would show is read back from the renderer.
 #include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "host/host_sdl.h"
+#include "host/sdl_internal.h"
+
+namespace {
+class Sdl_Environment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_TRUE(Host_Sdl_Start());
+  }
+  void TearDown() override { Host_Sdl_Stop(0); }
+};
+const auto* environment = ::testing::AddGlobalTestEnvironment(new Sdl_Environment);
+
+void Push_Key(Uint32 type, SDL_Scancode sc, Uint16 mod = 0, bool repeat = false) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.key.repeat = repeat ? 1 : 0;
+  e.key.keysym.scancode = sc;
+  e.key.keysym.mod = mod;
+  SDL_PushEvent(&e);
+}
+void Push_Text(const char* text) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+  SDL_PushEvent(&e);
+}
+// Everything typed so far, entry by entry.
+std::vector<std::string> Typed() {
+  std::vector<std::string> out;
+  for (std::string k = Host_Read_Key(); !k.empty(); k = Host_Read_Key()) out.push_back(k);
+  return out;
+}
+std::string Ext(int code) { return std::string{'\0', static_cast<char>(code)}; }
+
+sdl_host::View Window_View() {
+  std::vector<std::uint32_t> px;
+  int w = 0, h = 0;
+  Host_Sdl_Read_Back(px, w, h);
+  return sdl_host::Compute_View(w, h, sdl_host::Aspect::Four_Three);
+}
+
+class SdlHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Host_Sdl_Pump();
+    Host_Poll_Keyboard();  // starts each test with an empty queue
+  }
+};
+}  // namespace
+
+TEST_F(SdlHost, KeysBecomeSetOneScanCodesWithRepeats) {
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_UP);
+  EXPECT_EQ(Host_Poll_Keyboard(), 72);
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_UP, 0, true);  // auto-repeat: the press again
+  EXPECT_EQ(Host_Poll_Keyboard(), 72);
+  Push_Key(SDL_KEYUP, SDL_SCANCODE_UP);
+  EXPECT_EQ(Host_Poll_Keyboard(), 72 + 128);
+  const struct {
+    SDL_Scancode sc;
+    int code;
+  } table[] = {{SDL_SCANCODE_DOWN, 80}, {SDL_SCANCODE_LEFT, 75}, {SDL_SCANCODE_RIGHT, 77}, {SDL_SCANCODE_ESCAPE, 1},
+               {SDL_SCANCODE_RETURN, 28}, {SDL_SCANCODE_SPACE, 57}, {SDL_SCANCODE_BACKSPACE, 14}, {SDL_SCANCODE_TAB, 15},
+               {SDL_SCANCODE_LSHIFT, 42}, {SDL_SCANCODE_RSHIFT, 54}, {SDL_SCANCODE_A, 30}, {SDL_SCANCODE_Z, 44},
+               {SDL_SCANCODE_X, 45}, {SDL_SCANCODE_1, 2}, {SDL_SCANCODE_0, 11}, {SDL_SCANCODE_KP_8, 72},
+               {SDL_SCANCODE_KP_2, 80}, {SDL_SCANCODE_KP_4, 75}, {SDL_SCANCODE_KP_6, 77}, {SDL_SCANCODE_F1, 59}};
+  for (const auto& t : table) {
+    Push_Key(SDL_KEYDOWN, t.sc);
+    EXPECT_EQ(Host_Poll_Keyboard(), t.code) << SDL_GetScancodeName(t.sc);
+  }
+}
+
+TEST_F(SdlHost, TypedQueueHoldsOneEntryPerKeyInTheDosEncoding) {
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_A);
+  Push_Text("a");
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE);
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_TAB);
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_TAB, KMOD_LSHIFT);
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_UP);
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_UP, 0, true);
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_DOWN);
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_LEFT);
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT);
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+  Push_Text(" ");
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_Q, KMOD_LALT);  // Alt+letter: key-down, then a text event
+  Push_Text("q");
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_KP_8);          // keypad with Num Lock on: arrow, not "8"
+  Push_Text("8");
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_E);
+  Push_Text("\xC3\xA9");                            // é is 130 in the DOS code page
+  const std::vector<std::string> expected = {"a",     "\r",    "\b",    "\x1b",  "\t", Ext(15),  Ext(72),
+                                             Ext(72), Ext(80), Ext(75), Ext(77), " ",  Ext(16),  Ext(72),
+                                             "\x82"};
+  EXPECT_EQ(Typed(), expected);
+}
+
+TEST_F(SdlHost, WindowKeysNeverReachTheGame) {
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_X);
+  Push_Text("x");
+  Push_Key(SDL_KEYUP, SDL_SCANCODE_X);
+  EXPECT_EQ(Host_Poll_Keyboard(), 45 + 128);
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT);
+  Push_Key(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_LALT);
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_F11);
+  Push_Key(SDL_KEYUP, SDL_SCANCODE_F11);
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_F11, KMOD_LCTRL);
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_F11, KMOD_LCTRL);
+  Host_Sdl_Pump();
+  EXPECT_TRUE(Typed().empty());
+  EXPECT_EQ(Host_Poll_Keyboard(), 45 + 128);
+}
+
+TEST_F(SdlHost, ClosingTheWindowEndsTheGameAtTheNextPoll) {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+  try {
+    Host_Read_Key();
+    FAIL() << "no end";
+  } catch (const Host_End_Request& end) {
+    EXPECT_EQ(end.status, 0);
+  }
+}
+
+TEST(SdlView, LetterboxedViewsAtSeveralSizes) {
+  using sdl_host::Aspect;
+  const struct {
+    int w, h;
+    Aspect aspect;
+    sdl_host::View view;
+  } cases[] = {
+      {960, 720, Aspect::Four_Three, {0, 0, 960, 720}},  {1920, 1080, Aspect::Four_Three, {240, 0, 1440, 1080}},
+      {640, 900, Aspect::Four_Three, {0, 210, 640, 480}}, {960, 720, Aspect::Square, {0, 60, 960, 600}},
+      {1280, 800, Aspect::Square, {0, 0, 1280, 800}},     {333, 211, Aspect::Four_Three, {26, 0, 281, 211}},
+  };
+  for (const auto& c : cases) {
+    const sdl_host::View v = sdl_host::Compute_View(c.w, c.h, c.aspect);
+    EXPECT_EQ(v.x, c.view.x) << c.w << "x" << c.h;
+    EXPECT_EQ(v.y, c.view.y) << c.w << "x" << c.h;
+    EXPECT_EQ(v.w, c.view.w) << c.w << "x" << c.h;
+    EXPECT_EQ(v.h, c.view.h) << c.w << "x" << c.h;
+  }
+}
+
+TEST(SdlView, MouseMappingIsExactAndItsRectangleRoundTrips) {
+  using sdl_host::Aspect;
+  for (auto [w, h, aspect] : {std::tuple{960, 720, Aspect::Four_Three}, std::tuple{1920, 1080, Aspect::Four_Three},
+                              std::tuple{1280, 1024, Aspect::Square}, std::tuple{2560, 1600, Aspect::Square}}) {
+    const sdl_host::View v = sdl_host::Compute_View(w, h, aspect);
+    // Every half-pixel column and every row is reached, in order, across the picture.
+    int last_x = -1, last_y = -1, mx, my;
+    for (int ox = v.x; ox < v.x + v.w; ++ox) {
+      sdl_host::Output_To_Mouse(v, ox, v.y, mx, my);
+      ASSERT_TRUE(mx == last_x || mx == last_x + 1) << ox;
+      last_x = mx;
+    }
+    for (int oy = v.y; oy < v.y + v.h; ++oy) {
+      sdl_host::Output_To_Mouse(v, v.x, oy, mx, my);
+      ASSERT_TRUE(my == last_y || my == last_y + 1) << oy;
+      last_y = my;
+    }
+    EXPECT_EQ(last_x, 639);
+    EXPECT_EQ(last_y, 199);
+    // The battlefield rectangle: its output points map inside it, the ones around it outside.
+    const SDL_Rect r = sdl_host::Mouse_To_Output_Rect(v, 0, 0, 639, 178);
+    sdl_host::Output_To_Mouse(v, r.x + r.w - 1, r.y + r.h - 1, mx, my);
+    EXPECT_EQ(my, 178);
+    sdl_host::Output_To_Mouse(v, r.x, r.y + r.h, mx, my);
+    EXPECT_EQ(my, 179);
+    const SDL_Rect mid = sdl_host::Mouse_To_Output_Rect(v, 100, 50, 200, 60);
+    sdl_host::Output_To_Mouse(v, mid.x, mid.y, mx, my);
+    EXPECT_EQ(mx, 100);
+    EXPECT_EQ(my, 50);
+    sdl_host::Output_To_Mouse(v, mid.x - 1, mid.y - 1, mx, my);
+    EXPECT_EQ(mx, 99);
+    EXPECT_EQ(my, 49);
+    sdl_host::Output_To_Mouse(v, mid.x + mid.w, mid.y + mid.h, mx, my);
+    EXPECT_EQ(mx, 201);
+    EXPECT_EQ(my, 61);
+  }
+}
+
+TEST_F(SdlHost, MouseMotionMapsToHalfPixelsAndIsClamped) {
+  auto move = [](int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    SDL_PushEvent(&e);
+  };
+  ASSERT_TRUE(Host_Mouse_Reset());
+  const sdl_host::View v = Window_View();
+  move(v.x + v.w - 1, v.y + v.h - 1);
+  EXPECT_EQ(Host_Mouse_X(), 639);
+  EXPECT_EQ(Host_Mouse_Y(), 199);
+  move(v.x, v.y);
+  EXPECT_EQ(Host_Mouse_X(), 0);
+  EXPECT_EQ(Host_Mouse_Y(), 0);
+  move(v.x + v.w / 2, v.y + v.h / 2);
+  EXPECT_EQ(Host_Mouse_X(), 320);
+  EXPECT_EQ(Host_Mouse_Y(), 100);
+  Host_Mouse_Limit(0, 0, 639, 178);
+  move(v.x + v.w / 2, v.y + v.h - 1);
+  EXPECT_EQ(Host_Mouse_X(), 320);
+  EXPECT_EQ(Host_Mouse_Y(), 178);
+  Host_Mouse_Reset();
+}
+
+TEST_F(SdlHost, PresentShowsTheFrameThroughThePalette) {
+  Host_Set_Mode(Host_Mode::Graphics);
+  std::uint8_t* frame = Host_Frame();
+  std::uint8_t* pal = Host_Palette();
+  for (int i = 0; i < 64000; ++i) frame[i] = 1;
+  frame[100 * 320 + 160] = 200;
+  pal[3] = 0, pal[4] = 21, pal[5] = 42;      // colour 1
+  pal[600] = 63, pal[601] = 1, pal[602] = 0; // colour 200
+  std::vector<std::uint32_t> px;
+  int w = 0, h = 0;
+  ASSERT_TRUE(Host_Sdl_Read_Back(px, w, h));
+  const sdl_host::View v = sdl_host::Compute_View(w, h, sdl_host::Aspect::Four_Three);
+  // The output pixel at the centre of screen pixel (x, y).
+  auto at = [&](double x, double y) {
+    const int ox = v.x + static_cast<int>((x + 0.5) * v.w / 320), oy = v.y + static_cast<int>((y + 0.5) * v.h / 200);
+    return px[static_cast<std::size_t>(oy * w + ox)] & 0xFFFFFF;
+  };
+  EXPECT_EQ(at(10, 10), 0x0055AAu);   // 6-bit (0, 21, 42) as (0, 85, 170)
+  EXPECT_EQ(at(160, 100), 0xFF0400u); // 63 -> 255, 1 -> 4
+  EXPECT_EQ(at(161, 100), 0x0055AAu);
+  EXPECT_EQ(at(160, 101), 0x0055AAu);
+  if (v.x > 0) {
+    EXPECT_EQ(px[static_cast<std::size_t>(h / 2 * w)] & 0xFFFFFF, 0u);  // letterbox bars are black
+  }
+}
+
+TEST_F(SdlHost, PresentsOnlyWhenSomethingVisibleChanged) {
+  Host_Set_Mode(Host_Mode::Graphics);
+  Host_Wait_Counts(2, 1);  // two delay units: enough to present whatever is pending
+  const long long base = Host_Sdl_Present_Count();
+  Host_Wait_Counts(2, 1);
+  Host_Read_Key();
+  EXPECT_EQ(Host_Sdl_Present_Count(), base);  // an idle screen costs nothing
+  Host_Palette()[3 * 7] ^= 1;                 // a palette change alone is visible
+  Host_Wait_Counts(2, 1);
+  EXPECT_EQ(Host_Sdl_Present_Count(), base + 1);
+  Host_Frame()[5] ^= 1;
+  Host_Wait_Counts(2, 1);
+  EXPECT_EQ(Host_Sdl_Present_Count(), base + 2);
+  // Many changes inside one display frame are one present.
+  for (int i = 0; i < 5; ++i) {
+    Host_Frame()[6] ^= 1;
+    Host_Wait_Counts(1, 100);
+  }
+  EXPECT_LE(Host_Sdl_Present_Count(), base + 4);
+}
+
+TEST_F(SdlHost, TextConsoleIsDrawnWithItsColours) {
+  Host_Set_Mode(Host_Mode::Text);
+  Host_Text_Colour(14, 1);
+  Host_Text_Clear();
+  Host_Text_Write("#");
+  std::vector<std::uint32_t> px;
+  int w = 0, h = 0;
+  ASSERT_TRUE(Host_Sdl_Read_Back(px, w, h));
+  // The first cell is 8 x 16 console pixels, 1.5 x 1.8 window pixels each: blue behind,
+  // some yellow in the glyph.
+  bool yellow = false;
+  for (int y = 0; y < 28; ++y)
+    for (int x = 0; x < 12; ++x) yellow |= (px[static_cast<std::size_t>(y * w + x)] & 0xFFFFFF) == 0xFFFF55u;
+  EXPECT_TRUE(yellow);
+  EXPECT_EQ(px[0] & 0xFFFFFF, 0x0000AAu);
+  Host_Text_Colour(7, 0);
+  Host_Text_Clear();
+}

@@ -329,12 +329,18 @@ void Sleep_Until(Clock::time_point deadline) {
   }
 }
 
+void End_If_Closed() {
+  if (!s.quit) return;
+  s.quit = false;  // delivered once
+  throw Host_End_Request{0};
+}
+
 // Every input read: take in events, end on a closed window, and yield when the game has not
 // paced itself since this kind of read was last made (a loop that only polls sleeps here).
 template <class Found>
 void Input_Poll(Poll_Kind kind, Found found) {
   Drain_Events();
-  if (s.quit) throw Host_End_Request{0};
+  End_If_Closed();
   const bool paced = s.waits_seen[kind] != s.waits;
   s.waits_seen[kind] = s.waits;
   if (found() || paced) {
@@ -346,7 +352,7 @@ void Input_Poll(Poll_Kind kind, Found found) {
   const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now()).count();
   if (ms > 0 && SDL_WaitEventTimeout(nullptr, static_cast<int>(ms))) Drain_Events();
   Present_If_Changed();
-  if (s.quit) throw Host_End_Request{0};
+  End_If_Closed();
 }
 
 double Seconds_Since_Midnight_Now() {
