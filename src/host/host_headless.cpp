@@ -24,7 +24,7 @@
 namespace {
 constexpr long long Ns_Per_Second = 1'000'000'000LL;
 constexpr long long Unit_Ns = static_cast<long long>(Host_Delay_Unit_Seconds * 1e9);
-constexpr long long Yield_Ns = 10'000'000LL;        // what an idle poll costs, as in the SDL host
+constexpr long long Yield_Ns = 10'000'000LL;        // what an idle poll costs in game time
 constexpr long long Clock_Read_Ns = 1'000'000LL;    // each clock read moves time on, so calibration ends
 constexpr long long Hang_Ns = 3600 * Ns_Per_Second; // an hour of game time without input
 constexpr double Clock_Base = 12 * 3600.0;          // the virtual day starts at noon

@@ -38,7 +38,9 @@ using sdl_host::Aspect;
 using sdl_host::View;
 
 constexpr auto Unit = std::chrono::duration<double>(Host_Delay_Unit_Seconds);
-constexpr auto Idle_Yield = 10ms;   // how long an empty poll may wait for an event
+// How long an empty poll may wait for an event. An event ends the wait at once, so this only
+// bounds how often an idle menu wakes up; 50 ms keeps a waiting game well under 1 % of a core.
+constexpr auto Idle_Yield = 50ms;
 constexpr auto Max_Lag = 100ms;     // a wait that falls further behind starts afresh
 
 enum Poll_Kind { Poll_Read_Key, Poll_Keyboard, Poll_Mouse, Poll_Kinds };
@@ -350,7 +352,11 @@ void Input_Poll(Poll_Kind kind, Found found) {
   Clock::time_point wake = Clock::now() + Idle_Yield;
   wake = std::min(wake, Present_If_Changed());
   const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now()).count();
-  if (ms > 0 && SDL_WaitEventTimeout(nullptr, static_cast<int>(ms))) Drain_Events();
+  SDL_Event e;
+  if (ms > 0 && SDL_WaitEventTimeout(&e, static_cast<int>(ms))) {
+    Handle(e);
+    Drain_Events();
+  }
   Present_If_Changed();
   End_If_Closed();
 }
@@ -428,6 +434,8 @@ bool Host_Sdl_Read_Back(std::vector<std::uint32_t>& pixels, int& w, int& h) {
 }
 
 long long Host_Sdl_Present_Count() { return s.presents; }
+
+void Host_Sdl_Present_Now() { Present(); }
 
 void Host_Sdl_Pump() { Drain_Events(); }
 

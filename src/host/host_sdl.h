@@ -15,6 +15,8 @@ void Host_Sdl_Stop(int status);
 // renderer's output; also the number of presents made so far.
 bool Host_Sdl_Read_Back(std::vector<std::uint32_t>& pixels, int& w, int& h);
 long long Host_Sdl_Present_Count();
+// Renders and presents at once, changed or not (for measuring the cost of one present).
+void Host_Sdl_Present_Now();
 // Processes pending SDL events as the host does inside waits (tests push events first).
 void Host_Sdl_Pump();
 // Resizes the window and lets the host see it.

@@ -1,0 +1,22 @@
+// The headless host's speed: the whole start-up (three virtual seconds of calibration) and a
+// menu-style wait for a key, in virtual seconds per real second. Run it in the run directory
+// (it needs DATA), e.g. through bench/run.
+#include <benchmark/benchmark.h>
+
+#include "core/program.h"
+#include "host/host_headless.h"
+
+static void Start_Up_And_Wait(benchmark::State& state) {
+  Headless_Options options;
+  options.out_dir = "/tmp";
+  options.script = "idle 4000\n";  // 100 s of waiting at the start-up log
+  double virtual_seconds = 0;
+  for (auto _ : state) {
+    Headless_Run(options, Main_Program);
+    virtual_seconds += Headless_Virtual_Seconds();
+  }
+  state.counters["virtual_s_per_s"] = benchmark::Counter(virtual_seconds, benchmark::Counter::kIsRate);
+}
+BENCHMARK(Start_Up_And_Wait)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+BENCHMARK_MAIN();
