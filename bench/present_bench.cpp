@@ -38,6 +38,16 @@ static void Present_Text(benchmark::State& state) {
 }
 BENCHMARK(Present_Text)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// Pacing: 3600 waits of 1/64 delay unit (0.39 ms each, as a digging hole makes them) should
+// add up to 1.40625 s of real time without spinning.
+static void Pace_3600_Small_Waits(benchmark::State& state) {
+  const double cpu0 = Process_Cpu();
+  for (auto _ : state)
+    for (int i = 0; i < 3600; ++i) Host_Wait_Counts(15000 / 64, 15000);
+  state.counters["process_cpu_pct"] = (Process_Cpu() - cpu0) / (1.40625 * static_cast<double>(state.iterations())) * 100;
+}
+BENCHMARK(Pace_3600_Small_Waits)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
+
 int main(int argc, char** argv) {
   if (!Host_Sdl_Start()) return 1;
   benchmark::Initialize(&argc, argv);

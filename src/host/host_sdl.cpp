@@ -84,6 +84,7 @@ struct Sdl {
   unsigned long long waits_seen[Poll_Kinds]{};
   Clock::time_point last_present{};
   Clock::time_point last_clock_service{};
+  Clock::time_point last_drain{};
   long long presents = 0;
   Shown shown;
 
@@ -241,13 +242,14 @@ void Present() {
   w.valid = true;
 }
 
-// Presents if something visible changed and the display rate allows. Returns when the next
-// present may happen if a change is still waiting, else time_point::max().
+// Presents if the display rate allows and something visible changed. Inside a display frame
+// it does not even look (the comparison is the costly part) and returns when to look again;
+// otherwise it returns time_point::max().
 Clock::time_point Present_If_Changed() {
-  if (!s.renderer || !Changed()) return Clock::time_point::max();
+  if (!s.renderer) return Clock::time_point::max();
   const Clock::time_point allowed = s.last_present + s.refresh;
   if (Clock::now() < allowed) return allowed;
-  Present();
+  if (Changed()) Present();
   return Clock::time_point::max();
 }
 
@@ -323,7 +325,13 @@ void Drain_Events() {
 
 // Sleeps until the deadline, presenting what changes as soon as the display rate allows.
 void Sleep_Until(Clock::time_point deadline) {
-  Drain_Events();
+  // Taking in events costs a trip to the window system; a few milliseconds late is unnoticed,
+  // and runs of tiny waits (a hole dug pixel by pixel) would otherwise pay it thousands of times.
+  const Clock::time_point now = Clock::now();
+  if (now - s.last_drain >= 4ms) {
+    s.last_drain = now;
+    Drain_Events();
+  }
   for (;;) {
     const Clock::time_point due = Present_If_Changed();
     if (Clock::now() >= deadline) return;
