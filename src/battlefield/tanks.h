@@ -5,7 +5,9 @@
 
 inline constexpr const char* Tank_File = "DATA\\MISC\\GRA.DAT";
 
-// Fills TankSprite: for looks 1..4 an image block and a mask block of 52 words each.
+// Fills TankSprite: for looks 1..4 an image block and a mask block of 52 words each. Called once
+// by the start-up sequence; a missing, short or damaged file ends the program with a message
+// naming it.
 void Load_Graphics();
 
 // Draws one tank as every part of the game does: its mask with And, then its image with Xor, at
