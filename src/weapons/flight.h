@@ -5,6 +5,16 @@
 
 #include "core/state.h"
 
+// The time a flight (and the trajectory preview's probe) moves on per step: the single 0.05
+// taken into double arithmetic, as every factor of the path formula is.
+inline constexpr double Flight_Time_Step = static_cast<double>(0.05f);
+
+// The launch of a flight from the current player's angle and power: VelX, VelY, FlightTime = 0,
+// and Wind multiplied by five until Land_Shell gives it back.
+void Launch_Shell();
+// Gives the wind back its own value after a flight (or the preview's probe) has ended.
+void Land_Shell();
+
 // P(t) from a start point with the current VelX, VelY, Gravity and Wind (which holds five times
 // the wind while a shot flies), stored into 16-bit coordinates (rounded, saturating).
 void Path_Point(int x0, int y0, double t, Integer& x, Integer& y);
