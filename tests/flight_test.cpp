@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "battlefield/tanks.h"
+#include "core/state.h"
+#include "host/host.h"
+#include "run_body.h"
+#include "screen/graphics.h"
+#include "weapons/flight.h"
+
+namespace {
+using Point = std::pair<int, int>;
+
+int At(int x, int y) { return Host_Frame()[y * 320 + x]; }
+std::vector<std::uint8_t> Frame() { return {Host_Frame(), Host_Frame() + 64000}; }
+
+// Sky over flat land from row 150, a pillar at columns 200..203 from row 90, the status bar.
+void Battlefield() {
+  Assign_Defaults();
+  Set_Graphics_Mode();
+  Fill_Box(0, 0, 319, 178, Colour_Sky);
+  Fill_Box(0, 150, 319, 178, Colour_Land);
+  Fill_Box(200, 90, 203, 149, Colour_Land);
+  Draw_Panel(0, 179, 319, 199);
+  CurrentPlayer = 1;
+  TankX(1) = 40;
+  TankY(1) = 140;
+  TankModel(1) = 1;
+}
+
+std::set<Point> Ring_Points(int player) {
+  std::set<Point> out;
+  for (int k = 0; k < 60; ++k) {
+    int x = 0, y = 0;
+    Shield_Ring_Point(player, k, x, y);
+    out.insert({x, y});
+  }
+  return out;
+}
+
+struct Shot {
+  Point start;
+  int angle, power, wind;
+  float gravity;
+};
+
+struct Walk {
+  Point stop;
+  std::vector<Point> crossed;  // own ring points passed on the way
+};
+
+// The path as the game's rules describe it, worked out here on its own: P(t) at t = 0, 0.05, ...
+// until the first point below row 178, right of 318, left of 1, or on a solid pixel below row 0.
+Walk Expected_Walk(const Shot& s, const std::set<Point>& own_ring = {}) {
+  const double a = s.angle / 180.0 * 3.141592654;
+  const double vx = std::cos(a) * s.power, vy = std::sin(a) * s.power;
+  Walk w;
+  for (double t = 0;; t += static_cast<double>(0.05f)) {
+    const int x = static_cast<int>(std::nearbyint(s.start.first + vx * t + 5.0 * s.wind * static_cast<double>(0.02f) * t * t));
+    const int y = static_cast<int>(std::nearbyint(
+        s.start.second + (-t * vy + static_cast<double>(0.1f) * s.gravity * t * t) * static_cast<double>(0.5714286f)));
+    if (own_ring.count({x, y})) {
+      w.crossed.push_back({x, y});
+      continue;
+    }
+    if (y > 178 || x > 318 || x < 1 || (y > 0 && Read_Point(x, y) != Colour_Sky && Point{x, y} != s.start)) {
+      w.stop = {x, y};
+      return w;
+    }
+  }
+}
+
+struct Flight_Result {
+  int impacts = 0;
+  Point at{-999, -999};
+  int wind_during = 0;
+  int shell_pixels_at_impact = -1;
+};
+
+Flight_Result Fly(const Shot& s) {
+  TankAngle(CurrentPlayer) = static_cast<Integer>(s.angle);
+  TankPower(CurrentPlayer) = static_cast<Integer>(s.power);
+  Wind = static_cast<Integer>(s.wind);
+  Gravity = s.gravity;
+  Flight_Result r;
+  Fly_Shell(s.start.first, s.start.second, [&r] {
+    ++r.impacts;
+    r.at = {ShotX, ShotY};
+    r.wind_during = Wind;
+    r.shell_pixels_at_impact = static_cast<int>(std::count(Host_Frame(), Host_Frame() + 64000, Colour_Text));
+  });
+  return r;
+}
+}  // namespace
+
+TEST(Flight, ShotsLandWhereThePathFormulaSaysAndLeaveTheScreenAsItWas) {
+  const std::vector<Shot> shots = {
+      {{50, 138}, 45, 20, 0, 9.8f},    // onto the flat land
+      {{50, 138}, 45, 34, 3, 9.8f},    // with the wind into the pillar's side
+      {{280, 138}, 135, 30, -10, 9.8f},  // leftwards against a strong wind
+      {{50, 138}, 88, 40, 0, 9.8f},    // steep: out of the top of the screen and back down
+      {{50, 138}, 30, 250, 9, 20.0f},  // out at the right edge
+      {{250, 100}, 0, 0, -5, 9.8f},    // power 0: drops, drifting with the wind
+      {{50, 138}, 150, 40, 0, 9.8f},   // out at the left edge
+  };
+  for (const Shot& s : shots) {
+    SCOPED_TRACE(testing::Message() << "angle " << s.angle << " power " << s.power << " wind " << s.wind);
+    Flight_Result r;
+    Walk expected;
+    std::vector<std::uint8_t> before, after;
+    const Game_Run run = Run_Body([&] {
+      Battlefield();
+      expected = Expected_Walk(s);
+      before = Frame();
+      r = Fly(s);
+      after = Frame();
+      EXPECT_EQ(Wind, s.wind);
+    });
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(r.impacts, 1);
+    EXPECT_EQ(r.at, expected.stop);
+    EXPECT_EQ(r.wind_during, 5 * s.wind);
+    EXPECT_EQ(r.shell_pixels_at_impact, 0);  // the last shell pixel was erased before the impact
+    before[s.start.second * 320 + s.start.first] = Colour_Sky;  // the barrel tip's pixel
+    EXPECT_TRUE(before == after);
+  }
+}
+
+TEST(Flight, StopsAtTheSidesAndTheBottomButNeverAtTheTop) {
+  struct Case {
+    Point start;
+    Point stop;
+  };
+  // Power 0 and no wind: the shell falls straight down from its start.
+  const std::vector<Case> cases = {
+      {{319, 50}, {319, 50}},  // x > 318 at once
+      {{0, 50}, {0, 50}},      // x < 1 at once
+      {{318, 170}, {318, 179}},
+      {{1, 170}, {1, 179}},
+      {{100, 179}, {100, 179}},  // the status bar rows stop it, with or without land above
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "start " << c.start.first << "," << c.start.second);
+    Flight_Result r;
+    Run_Body([&] {
+      Battlefield();
+      Fill_Box(0, 0, 319, 199, Colour_Sky);
+      r = Fly({c.start, 90, 0, 0, 9.8f});
+    });
+    EXPECT_EQ(r.impacts, 1);
+    EXPECT_EQ(r.at, c.stop);
+  }
+
+  // Row 0 is above the play area: land there is neither an obstacle nor erased.
+  Flight_Result r;
+  int top_pixel = -1;
+  Run_Body([&] {
+    Battlefield();
+    Host_Frame()[100] = Colour_Land;  // (100, 0)
+    r = Fly({{100, 0}, 90, 0, 0, 9.8f});
+    top_pixel = At(100, 0);
+  });
+  EXPECT_EQ(r.at, (Point{100, 150}));
+  EXPECT_EQ(top_pixel, Colour_Land);
+}
+
+TEST(Flight, PathPointHoldsFarPositionsAtTheSixteenBitLimits) {
+  Assign_Defaults();
+  Gravity = 0.3f;
+  VelX = 1e6;
+  VelY = 250;
+  Wind = 0;
+  Integer x = 0, y = 0;
+  Path_Point(100, 100, 300.0, x, y);
+  EXPECT_EQ(x, 32767);
+  EXPECT_EQ(y, -32768);
+  Path_Point(100, 100, 0.0, x, y);
+  EXPECT_EQ(x, 100);
+  EXPECT_EQ(y, 100);
+}
+
+TEST(Flight, TheFirersOwnShieldIsCrossedAndItsRingPixelKeepsTheRingColour) {
+  // Tank 1 at (40, 140) with shield strength 3 (ring colour 21), firing from inside the ring.
+  const Shot s{{46, 136}, 60, 24, 0, 9.8f};
+  for (bool ring_drawn : {false, true}) {
+    SCOPED_TRACE(ring_drawn ? "ring drawn" : "ring not drawn");
+    Flight_Result r;
+    Walk expected;
+    std::vector<std::uint8_t> before, after;
+    std::set<Point> ring;
+    Run_Body([&] {
+      Battlefield();
+      ShieldStrength(1) = 3;
+      ShieldKind(1) = 2;
+      ring = Ring_Points(1);
+      expected = Expected_Walk(s, ring);
+      if (ring_drawn)
+        for (const Point& p : ring)
+          if (Read_Point(p.first, p.second) == Colour_Sky) Host_Frame()[p.second * 320 + p.first] = 21;
+      before = Frame();
+      r = Fly(s);
+      after = Frame();
+    });
+    ASSERT_FALSE(expected.crossed.empty());
+    EXPECT_EQ(r.impacts, 1);
+    EXPECT_EQ(r.at, expected.stop);
+    EXPECT_FALSE(ring.count(r.at));
+    before[s.start.second * 320 + s.start.first] = Colour_Sky;
+    for (const Point& p : expected.crossed) before[p.second * 320 + p.first] = 21;
+    EXPECT_TRUE(before == after);
+  }
+}
+
+TEST(Flight, AnotherTanksRingStopsTheShellOnARingPixel) {
+  // Tank 2's ring is in the way; tank 1's shield does not help it through.
+  const Shot s{{60, 140}, 0, 20, 0, 9.8f};
+  Flight_Result r;
+  Walk expected;
+  std::set<Point> ring2;
+  Run_Body([&] {
+    Battlefield();
+    TankX(2) = 110;
+    TankY(2) = 140;
+    TankModel(2) = 2;
+    ShieldStrength(1) = 3;
+    ShieldStrength(2) = 3;
+    ring2 = Ring_Points(2);
+    for (const Point& p : ring2)
+      if (Read_Point(p.first, p.second) == Colour_Sky) Host_Frame()[p.second * 320 + p.first] = 21;
+    expected = Expected_Walk(s);
+    r = Fly(s);
+  });
+  ASSERT_TRUE(ring2.count(expected.stop));
+  EXPECT_EQ(r.impacts, 1);
+  EXPECT_EQ(r.at, expected.stop);
+}
+
+TEST(Flight, FlightsThatCanNeverStopEndAsAMissAndTheOthersStillLand) {
+  struct Case {
+    const char* what;
+    Shot shot;
+    bool lands;
+  };
+  const std::vector<Case> cases = {
+      {"gravity 0, straight up", {{100, 100}, 90, 100, 0, 0.0f}, false},
+      {"gravity 0, power 0", {{100, 100}, 90, 0, 0, 0.0f}, false},
+      {"gravity 0, power 0 at 180 degrees", {{100, 100}, 180, 0, 0, 0.0f}, false},
+      {"negative gravity with wind", {{100, 100}, 45, 50, 7, -5.0f}, false},
+      {"negative gravity from rest", {{100, 100}, 0, 0, 0, -0.2f}, false},
+      {"gravity 0, wind alone moves it out", {{100, 100}, 90, 0, 3, 0.0f}, true},
+      {"gravity 0, level to the right", {{100, 100}, 0, 20, 0, 0.0f}, true},
+      {"gravity 0, level to the left", {{100, 100}, 180, 20, 0, 0.0f}, true},
+      {"negative gravity, aimed into the pillar", {{150, 100}, 0, 60, 0, -5.0f}, true},
+      {"normal gravity", {{100, 100}, 45, 20, 0, 9.8f}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Flight_Result r;
+    Walk expected;
+    int wind_after = 0, shell_pixels = -1;
+    const Game_Run run = Run_Body([&] {
+      Battlefield();
+      if (c.lands) expected = Expected_Walk(c.shot);
+      r = Fly(c.shot);
+      wind_after = Wind;
+      shell_pixels = static_cast<int>(std::count(Host_Frame(), Host_Frame() + 64000, Colour_Text));
+    });
+    EXPECT_EQ(run.status, 0);  // 3 would be a flight that never ended
+    if (run.status != 0) continue;
+    EXPECT_EQ(r.impacts, c.lands ? 1 : 0);
+    if (c.lands) {
+      EXPECT_EQ(r.at, expected.stop);
+    }
+    EXPECT_EQ(wind_after, c.shot.wind);
+    EXPECT_EQ(shell_pixels, 0);
+  }
+}
