@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -58,32 +59,19 @@ struct Member {
   double delay_units;  // the whole explosion's pauses, in delay units (no tank falls here)
 };
 
-void At_Shot(Point c, void (*explosion)()) {
+void Set_Shot(Point c) {
   ShotX = static_cast<Integer>(c.x);
   ShotY = static_cast<Integer>(c.y);
-  explosion();
 }
 
 const std::vector<Member>& Members() {
   // ExplosionSize 15 throughout.
   static const std::vector<Member> members = {
-      {"Explode", [](Point c) { At_Shot(c, Explode); }, 15, Colour_Sky, true, 15 * 2},
-      {"Explode_Small", [](Point c) { At_Shot(c, Explode_Small); }, 8, Colour_Sky, true, 8 * 0.5},
-      {"Dirt_Burst 1.5",
-       [](Point c) {
-         ShotX = static_cast<Integer>(c.x);
-         ShotY = static_cast<Integer>(c.y);
-         Dirt_Burst(1.5);
-       },
-       22, Colour_Land, true, 22 * 1},
-      {"Flash_Burst 2",
-       [](Point c) {
-         ShotX = static_cast<Integer>(c.x);
-         ShotY = static_cast<Integer>(c.y);
-         Flash_Burst(2);
-       },
-       30, Colour_Sky, true, 30 * 3 + 30 * 0.5},
-      {"Explode_Blast", [](Point c) { At_Shot(c, Explode_Blast); }, 15, Colour_Sky, false, 15 * 1},
+      {"Explode", [](Point c) { Set_Shot(c); Explode(); }, 15, Colour_Sky, true, 15 * 2},
+      {"Explode_Small", [](Point c) { Set_Shot(c); Explode_Small(); }, 8, Colour_Sky, true, 8 * 0.5},
+      {"Dirt_Burst 1.5", [](Point c) { Set_Shot(c); Dirt_Burst(1.5); }, 22, Colour_Land, true, 22 * 1},
+      {"Flash_Burst 2", [](Point c) { Set_Shot(c); Flash_Burst(2); }, 30, Colour_Sky, true, 30 * 3 + 30 * 0.5},
+      {"Explode_Blast", [](Point c) { Set_Shot(c); Explode_Blast(); }, 15, Colour_Sky, false, 15 * 1},
       {"Explode_Self",
        [](Point c) {
          ShotX = ShotY = 7;  // replaced by the centre before the damage
