@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Idle CPU of the real game in a window under Xvfb, as % of one core over 10 s: once waiting at
-# the start-up log, once waiting on the first graphics screen. CPU time is read from the
+# the start-up log, once in the first round with no key held (the aiming loop). CPU time is read from the
 # scheduler's per-thread counters (nanoseconds), so the figure does not depend on tick size.
 set -euo pipefail
 build=${1:?usage: bench/idle_cpu.sh BUILD_DIR}
@@ -26,4 +26,4 @@ measure "waiting for a key at the log:"
 DISPLAY=$display xdotool search --sync --name Ordnax windowactivate --sync key space >/dev/null 2>&1 || \
   DISPLAY=$display xdotool key space
 sleep 1
-measure "waiting on the graphics screen:"
+measure "aiming, no key held:"

@@ -62,8 +62,9 @@ TEST(Headless, OutputsHoldTheFrameThePaletteAndTheState) {
   ASSERT_EQ(run.status, 0);
   const std::string dump = run.Read("d.bin");
   ASSERT_EQ(dump.size(), 64000u + 768u);
-  EXPECT_EQ(static_cast<unsigned char>(dump[160 + 320 * 50]), 27);   // the panel face
+  EXPECT_EQ(static_cast<unsigned char>(dump[316 + 320 * 197]), 27);  // the status bar's face
   EXPECT_EQ(static_cast<unsigned char>(dump[64000 + 27 * 3]), 40);   // its grey
+  EXPECT_EQ(static_cast<unsigned char>(dump[64000 + 255 * 3 + 2]), 20);  // the sky's blue
   const std::string png = run.Read("s.png");
   EXPECT_EQ(png.substr(1, 3), "PNG");
   const std::string state = run.Read("s.txt");
@@ -71,9 +72,12 @@ TEST(Headless, OutputsHoldTheFrameThePaletteAndTheState) {
   EXPECT_EQ(State_Value(state, "Gravity"), "9.8");
   EXPECT_EQ(State_Value(state, "VersionText"), "\"Version 1.1\"");
   EXPECT_EQ(State_Value(state, "WinnerName"), "\"Error\"");
-  EXPECT_EQ(State_Value(state, "Wind"), "-3");
+  const int wind = std::stoi(State_Value(state, "Wind"));  // drawn at the round's start
+  EXPECT_GE(wind, -10);
+  EXPECT_LE(wind, 9);
+  EXPECT_EQ(State_Value(state, "PlayerName(1)"), "\"PLAYER 1\"");
   EXPECT_EQ(State_Value(state, "PlayerName(8)"), "\"\"");
-  EXPECT_EQ(State_Value(state, "TankPower(8)"), "0");
+  EXPECT_EQ(State_Value(state, "TankPower(8)"), "10");
 }
 
 TEST(Headless, SeedsMakeRunsRepeatable) {

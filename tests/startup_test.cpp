@@ -78,20 +78,23 @@ TEST(StartUp, NoMouseEndsTheProgramWithTwoLines) {
 
 TEST(StartUp, AnyKeyLeavesTheLogForTheGraphicsScreen) {
   for (const char* key : {"Enter", "Esc", "Up", "x"}) {
-    const Game_Run run = Run_Game(std::string("key ") + key + "\nkey Space\n");
+    const Game_Run run = Run_Game(std::string("key ") + key + "\nkey Esc\n");
     EXPECT_EQ(run.status, 0) << key;
-    // The placeholder screen: panel face with the title in colour 4 and the prompt in 15.
-    EXPECT_EQ(run.Pixel(160, 50), 27) << key;
-    EXPECT_GT(std::count(run.frame.begin(), run.frame.end(), 4), 10) << key;
+    // The first round: the status bar's panel at the bottom, sky and land above it.
+    EXPECT_EQ(run.Pixel(316, 197), 27) << key;
+    EXPECT_EQ(run.Pixel(160, 0), 255) << key;
+    EXPECT_EQ(run.Pixel(160, 178), 2) << key;
   }
 }
 
 TEST(StartUp, AMissingFontLeavesTextBlankAndTheGameRuns) {
-  const Game_Run run = Run_Game("key Enter\nkey Enter\n", nullptr, [](const std::string& dir) {
+  const Game_Run run = Run_Game("key Enter\nkey Esc\n", nullptr, [](const std::string& dir) {
     std::filesystem::remove(dir + "/DATA/MISC/ORDNAX.FNT");
   });
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.console[9].substr(0, 34), "Load_Font: File ORDNAX.FNT loaded.");
-  EXPECT_EQ(std::count(run.frame.begin(), run.frame.end(), 15), 0);
-  EXPECT_EQ(std::count(run.frame.begin(), run.frame.end(), 27), 318 * 198);
+  // The status bar is an empty panel: no text in colour 15 anywhere on the screen.
+  EXPECT_EQ(run.Pixel(160, 185), 27);
+  for (int y = 180; y < 199; ++y)
+    for (int x = 1; x < 319; ++x) ASSERT_EQ(run.Pixel(x, y), 27) << x << "," << y;
 }

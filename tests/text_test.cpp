@@ -11,6 +11,7 @@
 #include "host/host_headless.h"
 #include "screen/font.h"
 #include "screen/graphics.h"
+#include "screen/input.h"
 #include "screen/text.h"
 
 namespace fs = std::filesystem;
@@ -136,10 +137,22 @@ TEST_F(Font, CentringOnScreenAndConsole) {
   EXPECT_EQ(Headless_Console().row, 5);  // the cursor moved to the next line
 }
 
-// The first graphics screen, drawn by the real game, checked pixel by pixel against the panel
-// and the glyphs of the shipped font file.
+namespace {
+void Panel_And_Text() {
+  Assign_Defaults();
+  Set_Graphics_Mode();
+  Load_Font();
+  Draw_Panel(0, 0, 319, 199);
+  Draw_Text_Centred("O R D N A X", 90, Colour_Title);
+  Draw_Text_Centred("PRESS ANY KEY", 110, Colour_Text);
+  Wait_Key();
+}
+}  // namespace
+
+// A panel with text, drawn by the game's routines, checked pixel by pixel against the panel's
+// bevel and the glyphs of the shipped font file.
 TEST(Screen, PanelAndTextPixelByPixel) {
-  const Game_Run run = Run_Game("key Enter\nsnap screen.png\n");
+  const Game_Run run = Run_Game("key Enter\n", Panel_And_Text);
   ASSERT_EQ(run.status, 0);
 
   std::ifstream font(run.dir + "/DATA/MISC/ORDNAX.FNT", std::ios::binary);

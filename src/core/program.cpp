@@ -4,25 +4,20 @@
 #include <cstdint>
 #include <limits>
 
+#include "battlefield/tanks.h"
 #include "core/numeric.h"
 #include "core/state.h"
+#include "core/tournament.h"
 #include "host/host.h"
 #include "screen/font.h"
 #include "screen/graphics.h"
 #include "screen/input.h"
 #include "screen/text.h"
+#include "sound/sound.h"
 
 namespace {
 // A number as the log prints it: sign or blank, digits, one trailing blank.
 std::string Log_Number(long long v) { return Number_Text(v) + " "; }
-
-// Until the menus exist: a plain screen that waits for a key.
-void Show_Placeholder() {
-  Draw_Panel(0, 0, 319, 199);
-  Draw_Text_Centred("O R D N A X", 90, Colour_Title);
-  Draw_Text_Centred("PRESS ANY KEY", 110, Colour_Text);
-  Wait_Key();
-}
 }  // namespace
 
 float Read_Clock() { return Host_Clock(); }
@@ -96,12 +91,14 @@ void Start_Up() {
   Print("ticks.");
 
   Print_On("Init_SndSrv: ");
+  Init_SndSrv();
   Print("Done.");
 
   Print_On("Load_Defaults: ");
   Print("File ORDNAX.CFG loaded.");
 
   Print_On("Load_Graphics: ");
+  Load_Graphics();
   Print("File GRA.DAT loaded.");
 
   Print_On("Load_Font: ");
@@ -118,9 +115,11 @@ void Start_Up() {
   Print("File WEAPONS.TXT loaded.");
 
   Print_On("Load_Sounds: ");
+  Load_Sounds();
   Print("Files loaded.");
 
   Print_On("Set_Volume: ");
+  Set_Volume(MusicVolume, SoundVolume);
   Print_On("At");
   Print_On(Log_Number(MusicVolume));
   Print_On(Log_Number(SoundVolume));
@@ -134,5 +133,6 @@ void Start_Up() {
 void Main_Program() {
   Assign_Defaults();
   Start_Up();
-  Show_Placeholder();
+  // Until the menus exist, the game goes straight into a tournament with the default settings.
+  Play_Tournament();
 }

@@ -81,6 +81,9 @@ void Host_Mouse_Limit(int x_min, int y_min, int x_max, int y_max);
 float Host_Clock();
 // Waits counts / delay_count delay units. Many small waits add up exactly; nothing spins.
 void Host_Wait_Counts(long long counts, long long delay_count);
+// A pause that still answers the keyboard: waits the given real time, taking the typed keys
+// that arrive; true as soon as `key` is typed (other keys are discarded).
+bool Host_Pause_Until_Key(double seconds, std::string_view key);
 // Free memory in bytes, for the start-up log.
 std::uint64_t Host_Free_Memory();
 // The seed of a re-seed from the clock (fixed by the headless runner, so a run repeats).

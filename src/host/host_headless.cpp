@@ -241,6 +241,18 @@ void Host_Wait_Counts(long long counts, long long delay_count) {
   h.slept = true;
 }
 
+bool Host_Pause_Until_Key(double seconds, std::string_view key) {
+  Advance(static_cast<long long>(seconds * 1e9));
+  h.slept = true;
+  if (h.typed.empty()) Input_Wait("Pause_Until_Key");
+  while (!h.typed.empty()) {
+    const std::string k = h.typed.front();
+    h.typed.pop_front();
+    if (k == key) return true;
+  }
+  return false;
+}
+
 std::uint64_t Host_Free_Memory() { return 524288; }
 
 std::uint32_t Host_Random_Seed() { return h.seed * 2654435761u + h.reseeds++; }

@@ -81,6 +81,7 @@ struct Sdl {
 
   Clock::time_point pace;  // deadline accumulator of the waits
   unsigned long long waits = 0;
+  double requested_wait = 0;  // seconds, for the pacing benchmark
   unsigned long long waits_seen[Poll_Kinds]{};
   Clock::time_point last_present{};
   Clock::time_point last_clock_service{};
@@ -445,6 +446,8 @@ long long Host_Sdl_Present_Count() { return s.presents; }
 
 void Host_Sdl_Present_Now() { Present(); }
 
+double Host_Sdl_Requested_Wait_Seconds() { return s.requested_wait; }
+
 void Host_Sdl_Pump() { Drain_Events(); }
 
 void Host_Sdl_Resize(int w, int h) {
@@ -539,10 +542,31 @@ float Host_Clock() {
 void Host_Wait_Counts(long long counts, long long delay_count) {
   ++s.waits;
   if (counts <= 0 || delay_count <= 0) return;
+  s.requested_wait += Host_Delay_Unit_Seconds * static_cast<double>(counts) / static_cast<double>(delay_count);
   const Clock::time_point now = Clock::now();
   if (s.pace < now - Max_Lag) s.pace = now;
   s.pace += std::chrono::duration_cast<Clock::duration>(Unit * (static_cast<double>(counts) / static_cast<double>(delay_count)));
   if (s.pace - now >= 1ms) Sleep_Until(s.pace);
+}
+
+bool Host_Pause_Until_Key(double seconds, std::string_view key) {
+  ++s.waits;
+  const Clock::time_point deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  for (;;) {
+    Drain_Events();
+    End_If_Closed();
+    while (!s.typed.empty()) {
+      const std::string k = std::move(s.typed.front());
+      s.typed.pop_front();
+      if (k == key) return true;
+    }
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) return false;
+    const Clock::time_point wake = std::min(deadline, Present_If_Changed());
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wake - now).count();
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(std::max<long long>(ms, 1)))) Handle(e);
+  }
 }
 
 std::uint64_t Host_Free_Memory() {

@@ -17,6 +17,8 @@ bool Host_Sdl_Read_Back(std::vector<std::uint32_t>& pixels, int& w, int& h);
 long long Host_Sdl_Present_Count();
 // Renders and presents at once, changed or not (for measuring the cost of one present).
 void Host_Sdl_Present_Now();
+// The real time all waits so far asked for (for comparing pacing with the wall clock).
+double Host_Sdl_Requested_Wait_Seconds();
 // Processes pending SDL events as the host does inside waits (tests push events first).
 void Host_Sdl_Pump();
 // Resizes the window and lets the host see it.

@@ -12,6 +12,8 @@ std::string Wait_Key() {
   }
 }
 
+bool Pause_Until_Key(double seconds, const std::string& key) { return Host_Pause_Until_Key(seconds, key); }
+
 void Poll_Keyboard() {
   // The host empties the queue first; Num Lock needs no handling, since the host reports the
   // keypad's arrows as arrows whatever its state.

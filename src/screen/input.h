@@ -16,6 +16,9 @@ inline constexpr int Scan_Right = 77;
 std::string Read_Key();
 // Waits for any typed key and takes it; a key already waiting ends the wait at once.
 std::string Wait_Key();
+// A pause of the given real time that answers the keyboard at once: true as soon as `key` is
+// typed; other keys typed meanwhile are taken and discarded.
+bool Pause_Until_Key(double seconds, const std::string& key);
 // Empties the typed-character queue, then sets KeyDown from the most recent key event only:
 // a press and release both between two polls leaves KeyDown as it was.
 void Poll_Keyboard();
