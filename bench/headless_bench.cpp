@@ -21,18 +21,14 @@ static void Start_Up_And_Wait(benchmark::State& state) {
 }
 BENCHMARK(Start_Up_And_Wait)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// A whole two-player round played by a script: each player fires the standard shell at the
-// other until one is gone (a fixed seed makes the landscape the same every time).
+// A whole two-player round played by a script: player 1 turns the barrel straight up, takes the
+// power to 0 and fires; the shell drops back onto its own tank. Then the taunt, the winner
+// banner and the score table each take a key, and Esc leaves the second round at once.
 static void Two_Player_Round(benchmark::State& state) {
   Headless_Options options;
   options.out_dir = "/tmp";
   options.seed = 3;
-  std::string script = "key Enter\n";  // leave the start-up log
-  // Player 1 on the left aims up and right, player 2 up and left; both at power 10 + 2 * 30.
-  script += "hold Up 9\nhold Right 30\nkey Space\nhold Up 27\nhold Right 30\nkey Space\n";
-  for (int i = 0; i < 40; ++i) script += "key Space\n";  // fire again, and take taunts and tables
-  script += "key Esc\n";
-  options.script = script;
+  options.script = "key Enter\nhold Up 18\nhold Left 5\nkey Space\nkey Space\nkey Space\nkey Space\nkey Esc\n";
   for (auto _ : state) Headless_Run(options, Main_Program);
 }
 BENCHMARK(Two_Player_Round)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

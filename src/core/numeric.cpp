@@ -85,10 +85,10 @@ std::string Layout(F v, int max_digits, char exponent_letter) {
             digits.substr(static_cast<std::size_t>(exponent + 1));
     }
   } else if (exponent < 0 && (-exponent - 1) + n <= max_digits) {
-    out = "." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    out.assign(1, '.').append(static_cast<std::size_t>(-exponent - 1), '0').append(digits);
   } else {
     out = digits.substr(0, 1);
-    if (n > 1) out += "." + digits.substr(1);
+    if (n > 1) out.append(1, '.').append(digits, 1);
     char e[16];
     std::snprintf(e, sizeof e, "%c%c%02d", exponent_letter, exponent < 0 ? '-' : '+', std::abs(exponent));
     out += e;
@@ -101,12 +101,14 @@ std::string Float_Text(F v, int max_digits, char exponent_letter) {
   if (std::isnan(v)) return " NaN";
   if (std::isinf(v)) return v > 0 ? " Inf" : "-Inf";
   if (v == 0) return " 0";
-  return (v < 0 ? "-" : " ") + Layout(v, max_digits, exponent_letter);
+  std::string out(1, v < 0 ? '-' : ' ');
+  return out.append(Layout(v, max_digits, exponent_letter));
 }
 }  // namespace
 
 std::string Number_Text(long long v) {
-  return (v < 0 ? "" : " ") + std::to_string(v);
+  std::string out = v < 0 ? "" : " ";
+  return out.append(std::to_string(v));
 }
 
 std::string Single_Text(float v) { return Float_Text(v, 7, 'E'); }
