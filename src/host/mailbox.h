@@ -1,0 +1,31 @@
+// The one-byte mailbox between the game and its sound server: the file SNDSRV.MBX in the
+// current directory, mapped shared by both programs. Reads and writes are atomic.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr const char* Mailbox_File = "SNDSRV.MBX";
+
+class Mailbox {
+ public:
+  Mailbox() = default;
+  Mailbox(const Mailbox&) = delete;
+  Mailbox& operator=(const Mailbox&) = delete;
+  ~Mailbox() { Close(); }
+
+  // The game creates the file (one zero byte, replacing any left from an earlier run); the
+  // server opens the one the game made. False, with errno set, when it cannot be mapped.
+  bool Create(const char* path = Mailbox_File);
+  bool Open(const char* path = Mailbox_File);
+  void Close();
+  bool Is_Open() const { return byte_ != nullptr; }
+
+  std::uint8_t Read() const;
+  void Write(std::uint8_t value);
+  // Sets the mailbox to 0 only if it still holds `expected` (the server, after acting on it).
+  bool Clear_If(std::uint8_t expected);
+
+ private:
+  bool Map(int fd);
+  std::uint8_t* byte_ = nullptr;
+};

@@ -1,0 +1,2 @@
+// sndsrv GAME_PID: the game's sound server (being written).
+int main() { return 0; }
