@@ -4,12 +4,14 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "host/host.h"
 #include "host/host_sdl.h"
 #include "host/sdl_internal.h"
+#include "sound/sound.h"
 
 namespace {
 class Sdl_Environment : public ::testing::Environment {
@@ -285,4 +287,24 @@ TEST_F(SdlHost, TextConsoleIsDrawnWithItsColours) {
   EXPECT_EQ(px[0] & 0xFFFFFF, 0x0000AAu);
   Host_Text_Colour(7, 0);
   Host_Text_Clear();
+}
+
+// No server beside the test program: the client gives the sound up at once and every later
+// command returns at once. A server that never answers is given up after the first wait.
+TEST(SdlSound, NoServerCostsOnlyTheSound) {
+  const auto t0 = std::chrono::steady_clock::now();
+  Init_SndSrv();
+  Load_Sounds();
+  Set_Volume(50, 75);
+  Play_Sound(3);
+  Close_SndSrv();
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500));
+
+  ASSERT_TRUE(Host_Mailbox_Open());
+  Host_Mailbox_Write(7);  // nobody will ever clear it
+  const auto t1 = std::chrono::steady_clock::now();
+  EXPECT_FALSE(Host_Mailbox_Wait_Idle(0.05));
+  EXPECT_GE(std::chrono::steady_clock::now() - t1, std::chrono::milliseconds(50));
+  Host_Mailbox_Write(0);
+  EXPECT_TRUE(Host_Mailbox_Wait_Idle(0.05));
 }

@@ -89,7 +89,24 @@ std::uint64_t Host_Free_Memory();
 // The seed of a re-seed from the clock (fixed by the headless runner, so a run repeats).
 std::uint32_t Host_Random_Seed();
 
+// ---- Sound server
+
+// Makes the one-byte mailbox shared with the sound server (SNDSRV.MBX in the current
+// directory). False when it cannot be made.
+bool Host_Mailbox_Open();
+int Host_Mailbox_Read();
+void Host_Mailbox_Write(int value);
+// Waits until the mailbox reads 0, checking it with short sleeps; false after `seconds`.
+bool Host_Mailbox_Wait_Idle(double seconds);
+// Starts the sound server program, `sndsrv` beside the game's own executable, with the game's
+// process id as its argument. False when it cannot be started.
+bool Host_Start_Sound_Server();
+
 // ---- Files
 
 // Turns one of the game's paths ("DATA\MISC\ORDNAX.FNT") into a path of this machine.
 std::string Host_Path(std::string_view game_path);
+// Writes a whole file the game makes (the sound command file, the settings file): the new
+// bytes replace the old file at once or not at all, so a failed write never leaves half a
+// file. False, with the reason in `error`, when it cannot be written.
+bool Host_Write_File(std::string_view game_path, const std::string& bytes, std::string& error);

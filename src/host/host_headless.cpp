@@ -17,6 +17,7 @@
 #include "core/state.h"
 #include "host/console_grid.h"
 #include "host/headless_script.h"
+#include "host/host_common.h"
 #include "host/host.h"
 #include "host/host_headless.h"
 #include "host/png_write.h"
@@ -70,6 +71,28 @@ struct Headless {
 };
 
 Headless h;
+
+// One line of the trace: the host events a test asserts on, in order.
+void Trace(const std::string& line) {
+  if (!h.trace) return;
+  std::fputs(line.c_str(), h.trace);
+  std::fputc('\n', h.trace);
+  std::fflush(h.trace);
+}
+
+std::string C_Escaped(const std::string& bytes) {
+  std::string out;
+  char buf[8];
+  for (unsigned char c : bytes) {
+    if (c == '\r') out += "\\r";
+    else if (c == '\n') out += "\\n";
+    else if (c == '"' || c == '\\') { out += '\\'; out += static_cast<char>(c); }
+    else if (c < 32 || c >= 127) { std::snprintf(buf, sizeof buf, "\\x%02X", c); out += buf; }
+    else out += static_cast<char>(c);
+  }
+  return out;
+}
+
 
 std::string Out_Path(const std::string& name) { return h.out_dir + "/" + name; }
 
@@ -254,6 +277,23 @@ bool Host_Pause_Until_Key(double seconds, std::string_view key) {
 }
 
 std::uint64_t Host_Free_Memory() { return 524288; }
+
+// The sound server is simulated: it takes every code at once.
+bool Host_Mailbox_Open() { return true; }
+int Host_Mailbox_Read() { return 0; }
+void Host_Mailbox_Write(int value) { Trace("mailbox " + std::to_string(value)); }
+bool Host_Mailbox_Wait_Idle(double) { return true; }
+bool Host_Start_Sound_Server() {
+  Trace("spawn sndsrv");
+  return true;
+}
+
+bool Host_Write_File(std::string_view game_path, const std::string& bytes, std::string& error) {
+  const std::string path = Host_Path(game_path);
+  const bool ok = Write_File_Replacing(path, bytes, error);
+  if (ok) Trace("file " + path + " \"" + C_Escaped(bytes) + "\"");
+  return ok;
+}
 
 std::uint32_t Host_Random_Seed() { return h.seed * 2654435761u + h.reseeds++; }
 

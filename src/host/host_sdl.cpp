@@ -10,6 +10,7 @@
 #include "host/host_sdl.h"
 
 #include <SDL.h>
+#include <spawn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +30,7 @@
 #include "host/console_grid.h"
 #include "host/host.h"
 #include "host/host_common.h"
+#include "host/mailbox.h"
 #include "host/sdl_internal.h"
 
 namespace {
@@ -94,6 +96,7 @@ struct Sdl {
 };
 
 Sdl s;
+Mailbox mailbox;
 
 View Current_View() {
   int ow = 1, oh = 1;
@@ -567,6 +570,36 @@ bool Host_Pause_Until_Key(double seconds, std::string_view key) {
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, static_cast<int>(std::max<long long>(ms, 1)))) Handle(e);
   }
+}
+
+bool Host_Mailbox_Open() { return mailbox.Create(); }
+int Host_Mailbox_Read() { return mailbox.Read(); }
+void Host_Mailbox_Write(int value) { mailbox.Write(static_cast<std::uint8_t>(value)); }
+
+bool Host_Mailbox_Wait_Idle(double seconds) {
+  const Clock::time_point deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  while (mailbox.Read() != 0) {
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(200us);  // the server answers within a millisecond or two
+  }
+  return true;
+}
+
+bool Host_Start_Sound_Server() {
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return false;
+  std::string path(self, static_cast<std::size_t>(n));
+  path = path.substr(0, path.rfind('/') + 1) + "sndsrv";
+  if (access(path.c_str(), X_OK) != 0) return false;
+  const std::string pid = std::to_string(getpid());
+  char* argv[] = {path.data(), const_cast<char*>(pid.c_str()), nullptr};
+  pid_t child;
+  return posix_spawn(&child, path.c_str(), nullptr, nullptr, argv, environ) == 0;
+}
+
+bool Host_Write_File(std::string_view game_path, const std::string& bytes, std::string& error) {
+  return Write_File_Replacing(Host_Path(game_path), bytes, error);
 }
 
 std::uint64_t Host_Free_Memory() {

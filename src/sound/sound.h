@@ -1,13 +1,23 @@
 // The sound server's client: effects and music are played by a separate program, commanded
-// through a command file and a one-byte mailbox.
+// through a command file (SNDSRV.DAT) and a one-byte mailbox. A server that cannot be started
+// or stops answering costs the sound only: the client says so once and goes on silently.
 #pragma once
 
 #include <string>
 
+// Start-up: clears the mailbox and starts the server.
 void Init_SndSrv();
+// Start-up: the eight effect files, slots 1..8.
 void Load_Sounds();
+// Start-up and leaving the options screen.
 void Set_Volume(int music_volume, int sound_volume);
+// The title and each round: a module, looping.
 void Play_Music(const std::string& module_file);
+// Before each round's music.
 void Stop_Music();
-void Play_Sound(int slot);  // slots 1..8; never blocks
+// An effect, slots 1..8; never waits.
+void Play_Sound(int slot);
+// The exit screen: the server quits; nothing is sent after it.
 void Close_SndSrv();
+// Waits until the server has taken the last command (or gives the server up after a time).
+void Wait_Sound_Server();

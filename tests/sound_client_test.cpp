@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/state.h"
+#include "harness.h"
+#include "sound/sound.h"
+
+namespace {
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+void Client_Calls() {
+  Assign_Defaults();
+  Init_SndSrv();
+  Set_Volume(0, 100);
+  Play_Sound(1);
+  Play_Sound(8);
+  Close_SndSrv();
+}
+}  // namespace
+
+TEST(SoundClient, StartUpSendsTheEffectsAndTheVolumesThenEachRoundStopsAndPlays) {
+  const Game_Run run = Run_Game("key Enter\nkey Esc\n");
+  const std::vector<std::string> expected = {
+      "mailbox 0",
+      "mailbox 0",
+      "spawn sndsrv",
+      "file SNDSRV.DAT \"DATA\\\\SOUNDS\\\\BOOM.WAV\\r\\nDATA\\\\SOUNDS\\\\BOOM2.WAV\\r\\nDATA\\\\SOUNDS\\\\BOOM3.WAV\\r\\n"
+      "DATA\\\\SOUNDS\\\\BOOM4.WAV\\r\\nDATA\\\\SOUNDS\\\\ASHIELD.WAV\\r\\nDATA\\\\SOUNDS\\\\TELEPORT.WAV\\r\\n"
+      "DATA\\\\SOUNDS\\\\TICK.WAV\\r\\nDATA\\\\SOUNDS\\\\FAILB.WAV\\r\\n\"",
+      "mailbox 3",
+      "mailbox 3",
+      "file SNDSRV.DAT \" 50 \\r\\n 75 \\r\\n 50 \\r\\n\"",
+      "mailbox 4",
+      "mailbox 4",
+      // The first round ends the title music before it starts its own.
+      "file SNDSRV.DAT \" 1 \\r\\n\"",
+      "mailbox 2",
+      "mailbox 2",
+      "file SNDSRV.DAT \"DATA\\\\MUSIC\\\\MUS2.MOD\\r\\n 1 \\r\\n 1 \\r\\n 1 \\r\\n 0 \\r\\n\"",
+      "mailbox 1",
+      "mailbox 1",
+  };
+  EXPECT_EQ(Lines(run.Read("trace.txt")), expected);
+}
+
+TEST(SoundClient, VolumesEffectsAndClosingCodes) {
+  const Game_Run run = Run_Game("", Client_Calls);
+  const std::vector<std::string> lines = Lines(run.Read("trace.txt"));
+  const std::vector<std::string> tail(lines.begin() + 3, lines.end());
+  const std::vector<std::string> expected = {
+      "file SNDSRV.DAT \" 0 \\r\\n 100 \\r\\n 0 \\r\\n\"", "mailbox 4", "mailbox 4", "mailbox 56", "mailbox 56",
+      "mailbox 63", "mailbox 63", "mailbox 55"};
+  EXPECT_EQ(tail, expected);
+}
+
+TEST(SoundClient, ACommandFileThatCannotBeWrittenCostsTheSoundNotTheGame) {
+  const Game_Run run = Run_Game("key Enter\nstate s.txt\nkey Esc\n", nullptr, [](const std::string& dir) {
+    std::filesystem::create_directory(dir + "/SNDSRV.DAT");  // in the way of the command file
+  });
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(State_Value(run.Read("s.txt"), "GameNumber"), "1");  // the round was reached
+  // After the failed write nothing more is sent: no code 3 and no later command.
+  const std::vector<std::string> lines = Lines(run.Read("trace.txt"));
+  EXPECT_EQ(lines, (std::vector<std::string>{"mailbox 0", "mailbox 0", "spawn sndsrv"}));
+}
