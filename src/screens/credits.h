@@ -1,0 +1,8 @@
+// The credits screen and the goodbye screen at the end of the game.
+#pragma once
+
+// "READ THIS!" in the main menu; returns on any key.
+void Show_Credits();
+// After "QUIT": closes the sound server, says goodbye on the text console, and ends the game on
+// any key.
+[[noreturn]] void Show_Exit_Screen();

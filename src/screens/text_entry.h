@@ -1,0 +1,8 @@
+// A one-line text field on the graphics screen: a player's name, the starting cash.
+#pragma once
+
+#include <string>
+
+// Lets the player type up to max_length characters at (x, y) in a colour over a background,
+// with "_" as the cursor; returns on Enter with the typed text (always started empty).
+void Enter_Text(int max_length, int colour, int x, int y, std::string& text, int background);
