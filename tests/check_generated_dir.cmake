@@ -1,0 +1,15 @@
+# Runs a generator that writes a whole directory and checks that it still makes exactly the
+# committed files: TOOL OUTPUT_DIR, then each of FILES (separated by commas) against EXPECTED_DIR.
+file(REMOVE_RECURSE ${OUTPUT_DIR})
+file(MAKE_DIRECTORY ${OUTPUT_DIR})
+execute_process(COMMAND ${TOOL} ${OUTPUT_DIR} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${TOOL} failed (${rc})")
+endif()
+string(REPLACE "," ";" files "${FILES}")
+foreach(f IN LISTS files)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUTPUT_DIR}/${f} ${EXPECTED_DIR}/${f} RESULT_VARIABLE diff)
+  if(NOT diff EQUAL 0)
+    message(FATAL_ERROR "${EXPECTED_DIR}/${f} is not what ${TOOL} makes: regenerate it")
+  endif()
+endforeach()
