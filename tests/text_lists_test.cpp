@@ -70,19 +70,21 @@ TEST(TextLists, LinesEndAtCrLfLfOrCrAndAFinalLineNeedsNoEnd) {
 }
 
 TEST(TextLists, EachFileFillsItsOwnListUpTo512Lines) {
+  const auto counts = [] { return std::vector<int>{TauntCount, DeathTauntCount, NameCount}; };
+  ASSERT_EQ(Run_Game("", Load_All).status, 0);
+  const std::vector<int> shipped = counts();
   std::string many;
   for (int i = 1; i <= 513; ++i) many += "LINE " + std::to_string(i) + "\r\n";
-  for (const char* name : {"TAUNTS.TXT", "DTAUNTS.TXT", "NAMES.TXT"}) {
-    file_name = name, file_bytes = many;
-    ASSERT_EQ(Run_Game("", Load_All, Write_Case_File).status, 0) << name;
-    const std::string n = name;
-    const auto& list = n == "TAUNTS.TXT" ? TauntText : n == "DTAUNTS.TXT" ? DeathTaunt : NameList;
-    const int count = n == "TAUNTS.TXT" ? TauntCount : n == "DTAUNTS.TXT" ? DeathTauntCount : NameCount;
-    EXPECT_EQ(count, 512) << name;
-    EXPECT_EQ(list(1), "LINE 1") << name;
-    EXPECT_EQ(list(512), "LINE 512") << name;
-    // The other lists are the shipped ones.
-    EXPECT_EQ(TauntCount + DeathTauntCount + NameCount - count, n == "NAMES.TXT" ? 100 : 50 + 78) << name;
+  const char* names[] = {"TAUNTS.TXT", "DTAUNTS.TXT", "NAMES.TXT"};
+  const decltype(TauntText)* lists[] = {&TauntText, &DeathTaunt, &NameList};
+  for (std::size_t k = 0; k < 3; ++k) {
+    file_name = names[k], file_bytes = many;
+    ASSERT_EQ(Run_Game("", Load_All, Write_Case_File).status, 0) << names[k];
+    std::vector<int> want = shipped;
+    want[k] = 512;  // the 513th line is not read; the other two lists are the shipped ones
+    EXPECT_EQ(counts(), want) << names[k];
+    EXPECT_EQ((*lists[k])(1), "LINE 1") << names[k];
+    EXPECT_EQ((*lists[k])(512), "LINE 512") << names[k];
   }
 }
 
