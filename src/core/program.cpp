@@ -8,6 +8,7 @@
 #include "core/numeric.h"
 #include "core/state.h"
 #include "core/tournament.h"
+#include "data/text_lists.h"
 #include "host/host.h"
 #include "screen/font.h"
 #include "screen/graphics.h"
@@ -106,12 +107,15 @@ void Start_Up() {
   Print("File ORDNAX.FNT loaded.");
 
   Print_On("Load_Taunts: ");
+  Load_Taunts();
   Print("Files loaded.");
 
   Print_On("Load_Names: ");
+  Load_Names();
   Print("File NAMES.TXT loaded.");
 
   Print_On("Load_WeaponInfo: ");
+  Load_WeaponInfo();
   Print("File WEAPONS.TXT loaded.");
 
   Print_On("Load_Sounds: ");
