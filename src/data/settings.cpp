@@ -1,0 +1,88 @@
+#include "data/settings.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <type_traits>
+
+#include "core/state.h"
+#include "host/host.h"
+
+namespace {
+constexpr std::size_t Record_Size = 36;
+
+// The record's fields in file order; each one reads and writes its setting in place.
+template <class Visit>
+void For_Each_Field(Visit&& visit) {
+  Integer reserved = 0;  // read and dropped, always written as 0
+  visit(Gravity);
+  visit(WindChanges);
+  visit(MusicVolume);
+  visit(LandSteepness);
+  visit(LandBumpiness);
+  visit(ExplosionSize);
+  visit(ShootSpeed);
+  visit(reserved);
+  visit(SoundVolume);
+  visit(NumPlayers);
+  visit(DirtFalls);
+  visit(InitialCash);
+  visit(NumGames);
+}
+
+template <class T>
+using Bits = std::conditional_t<sizeof(T) == 2, std::uint16_t, std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>;
+
+// The whole file, or nothing when it is absent or cannot be read (a directory in its place).
+bool Read_Whole_File(std::string& bytes) {
+  std::FILE* f = std::fopen(Host_Path(Settings_File).c_str(), "rb");
+  if (!f) return false;
+  bytes.clear();
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+bool save_failure_reported = false;
+}  // namespace
+
+void Load_Defaults() {
+  save_failure_reported = false;  // a new run of the game
+  std::string bytes;
+  // No file yet (a first start): the built-in defaults stay, and the first save writes it.
+  if (!Read_Whole_File(bytes)) return;
+  // A short file reads as if zeros followed it.
+  if (bytes.size() < Record_Size) bytes.resize(Record_Size, '\0');
+  std::size_t at = 0;
+  For_Each_Field([&](auto& field) {
+    using T = std::remove_reference_t<decltype(field)>;
+    Bits<T> v = 0;
+    for (std::size_t i = 0; i < sizeof(T); ++i) v |= static_cast<Bits<T>>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    field = std::bit_cast<T>(v);  // NaN and infinities too: nothing is checked here
+    at += sizeof(T);
+  });
+}
+
+void Save_Defaults() {
+  // Bytes past the record in an older, longer file are kept.
+  std::string bytes;
+  if (!Read_Whole_File(bytes)) bytes.clear();
+  if (bytes.size() < Record_Size) bytes.resize(Record_Size, '\0');
+  std::size_t at = 0;
+  For_Each_Field([&](auto& field) {
+    using T = std::remove_reference_t<decltype(field)>;
+    const auto v = std::bit_cast<Bits<T>>(field);
+    for (std::size_t i = 0; i < sizeof(T); ++i) bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    at += sizeof(T);
+  });
+  std::string error;
+  if (Host_Write_File(Settings_File, bytes, error)) return;
+  // The old file is still whole and the settings live on in memory; the player keeps playing.
+  if (save_failure_reported) return;
+  save_failure_reported = true;
+  Host_Report_Error(std::string("ordnax: cannot save the settings to ") + Host_Path(Settings_File) + ": " + error +
+                    "; they are kept until the game ends.");
+}
