@@ -7,13 +7,16 @@
 #include "battlefield/tanks.h"
 #include "core/numeric.h"
 #include "core/state.h"
-#include "core/tournament.h"
+#include "data/settings.h"
 #include "data/text_lists.h"
+#include "data/title.h"
 #include "host/host.h"
 #include "screen/font.h"
 #include "screen/graphics.h"
 #include "screen/input.h"
 #include "screen/text.h"
+#include "screens/credits.h"
+#include "screens/menus.h"
 #include "sound/sound.h"
 
 namespace {
@@ -96,6 +99,7 @@ void Start_Up() {
   Print("Done.");
 
   Print_On("Load_Defaults: ");
+  Load_Defaults();
   Print("File ORDNAX.CFG loaded.");
 
   Print_On("Load_Graphics: ");
@@ -137,6 +141,7 @@ void Start_Up() {
 void Main_Program() {
   Assign_Defaults();
   Start_Up();
-  // Until the menus exist, the game goes straight into a tournament with the default settings.
-  Play_Tournament();
+  Show_Title();
+  Main_Menu();
+  Show_Exit_Screen();
 }
