@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/state.h"
+#include "data/settings.h"
+#include "harness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// The defaults saved: gravity 9.8, wind changes 0, music 50, steepness 5, bumpiness 10,
+// explosions 15, shoot speed 6.0, reserved, sound 75, 2 players, dirt falls 1, cash 2500, 10 games.
+const std::string Default_Record(
+    "\xCD\xCC\x1C\x41"
+    "\x00\x00"
+    "\x32\x00"
+    "\x05\x00"
+    "\x0A\x00"
+    "\x0F\x00"
+    "\x00\x00\x00\x00\x00\x00\x18\x40"
+    "\x00\x00"
+    "\x4B\x00"
+    "\x02\x00"
+    "\x01\x00"
+    "\xC4\x09\x00\x00"
+    "\x0A\x00",
+    36);
+
+// What the next run's prepare step leaves in DATA/CONFIG: no file, or these bytes.
+bool file_given = false;
+std::string file_bytes;
+
+void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+void Prepare_Config(const std::string& dir) {
+  fs::create_directories(dir + "/DATA/CONFIG");
+  if (file_given) Write(dir + "/DATA/CONFIG/ORDNAX.CFG", file_bytes);
+}
+
+void Load() {
+  Assign_Defaults();
+  Load_Defaults();
+}
+void Load_And_Save() {
+  Load();
+  Save_Defaults();
+}
+
+std::string Patched(std::string bytes, std::size_t at, const std::string& with) { return bytes.replace(at, with.size(), with); }
+}  // namespace
+
+TEST(Settings, TheDefaultsSaveAsTheExampleRecord) {
+  file_given = false;
+  const Game_Run run = Run_Game("", Load_And_Save, Prepare_Config);
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(run.Read("DATA/CONFIG/ORDNAX.CFG"), Default_Record);
+  const std::string trace = run.Read("trace.txt");
+  EXPECT_NE(trace.find("file DATA/CONFIG/ORDNAX.CFG \"\\xCD\\xCC\\x1CA\\x00\\x00"), std::string::npos) << trace;
+}
+
+TEST(Settings, LoadingTakesEachFieldFromItsPlace) {
+  struct Case {
+    const char* what;
+    bool given;
+    std::string bytes;
+    std::vector<std::pair<const char*, const char*>> state;
+  };
+  const std::vector<Case> cases = {
+      {"every field set, the reserved one ignored", true,
+       Patched(Patched(Patched(Patched(Default_Record, 0, std::string("\x00\x00\x48\xC2", 4)), 14,
+                               std::string("\x00\x00\x00\x00\x00\x00\x2E\x40", 8)),
+                       22, "\x34\x12"),
+               26, std::string("\x08\x00\x00\x00\x45\x23\x01\x00\x96\x00", 10)),
+       {{"Gravity", "-50"}, {"ShootSpeed", "15"}, {"NumPlayers", "8"}, {"DirtFalls", "0"}, {"InitialCash", "74565"},
+        {"NumGames", "150"}, {"SoundVolume", "75"}, {"MusicVolume", "50"}}},
+      {"a 10-byte file: the later fields read as zero", true,
+       std::string("\x00\x00\x80\x3F\x01\x00\x23\x00\x07\x00", 10),
+       {{"Gravity", "1"}, {"WindChanges", "1"}, {"MusicVolume", "35"}, {"LandSteepness", "7"}, {"LandBumpiness", "0"},
+        {"ExplosionSize", "0"}, {"ShootSpeed", "0"}, {"SoundVolume", "0"}, {"NumPlayers", "0"}, {"DirtFalls", "0"},
+        {"InitialCash", "0"}, {"NumGames", "0"}}},
+      {"an empty file", true, "", {{"Gravity", "0"}, {"NumPlayers", "0"}, {"NumGames", "0"}}},
+      {"no file: the defaults stay", false, "", {{"Gravity", "9.8"}, {"NumPlayers", "2"}, {"InitialCash", "2500"}}},
+      {"values no menu makes are kept as read", true,
+       Patched(Patched(Default_Record, 0, std::string("\x00\x00\xC0\x7F", 4)), 14,
+               std::string("\x00\x00\x00\x00\x00\x00\xF0\xFF", 8)),
+       {{"Gravity", "nan"}, {"ShootSpeed", "-inf"}}},
+  };
+  for (const Case& c : cases) {
+    file_given = c.given;
+    file_bytes = c.bytes;
+    const Game_Run run = Run_Game("", Load, Prepare_Config);
+    ASSERT_EQ(run.status, 0) << c.what;
+    const std::string state = run.Read("final-state.txt");
+    for (const auto& [name, value] : c.state) EXPECT_EQ(State_Value(state, name), value) << c.what << ": " << name;
+    // Loading never makes the file.
+    EXPECT_EQ(fs::exists(run.dir + "/DATA/CONFIG/ORDNAX.CFG"), c.given) << c.what;
+  }
+}
+
+TEST(Settings, ASaveRewritesTheRecordAndKeepsWhatFollowsIt) {
+  // Read and written back: the reserved field as 0, NaN with its bits, the four extra bytes kept.
+  const std::string nan_gravity("\x01\x00\xC0\x7F", 4);
+  file_given = true;
+  file_bytes = Patched(Patched(Default_Record, 0, nan_gravity), 22, "\x34\x12") + "WXYZ";
+  const Game_Run run = Run_Game("", Load_And_Save, Prepare_Config);
+  EXPECT_EQ(run.Read("DATA/CONFIG/ORDNAX.CFG"), Patched(Default_Record, 0, nan_gravity) + "WXYZ");
+}
+
+namespace {
+void Two_Failed_Saves() {
+  Load();
+  NumGames = 11;
+  Save_Defaults();
+  Save_Defaults();
+}
+}  // namespace
+
+TEST(Settings, AFailedSaveKeepsTheOldFileAndTheGameGoesOnWithOneMessage) {
+  file_given = true;
+  file_bytes = Default_Record + "WXYZ";
+  ::testing::internal::CaptureStderr();
+  const Game_Run run = Run_Game("", Two_Failed_Saves, [](const std::string& dir) {
+    Prepare_Config(dir);
+    // A directory where the new file is written before it replaces the old one.
+    fs::create_directories(dir + "/DATA/CONFIG/ORDNAX.CFG.new");
+  });
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.Read("DATA/CONFIG/ORDNAX.CFG"), Default_Record + "WXYZ");
+  EXPECT_EQ(State_Value(run.Read("final-state.txt"), "NumGames"), "11");  // still in memory
+  const std::size_t first = errors.find("ORDNAX.CFG");
+  ASSERT_NE(first, std::string::npos) << errors;
+  EXPECT_EQ(errors.find("ORDNAX.CFG", first + 1), std::string::npos) << "reported once: " << errors;
+  EXPECT_EQ(run.Read("trace.txt").find("ORDNAX.CFG"), std::string::npos);
+}
