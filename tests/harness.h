@@ -24,5 +24,10 @@ struct Game_Run {
 Game_Run Run_Game(const std::string& script, void (*entry)() = nullptr, void (*prepare)(const std::string& dir) = nullptr,
                   std::uint32_t seed = 1);
 
+// The player's keys from the start of the whole program to its first round with the default
+// settings: the start-up log, the title and the main menu take one each, then START GAME.
+inline const std::string Keys_To_Round =
+    "key Enter\nkey Enter\nkey Enter\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\n";
+
 // The game state of a run's state file as name -> value text.
 std::string State_Value(const std::string& state_text, const std::string& name);

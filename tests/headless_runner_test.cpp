@@ -58,7 +58,7 @@ TEST(Headless, EndsAndStatuses) {
 }
 
 TEST(Headless, OutputsHoldTheFrameThePaletteAndTheState) {
-  const Game_Run run = Run_Game("key Enter\ndump d.bin\nstate s.txt\nsnap s.png\nquit\n");
+  const Game_Run run = Run_Game(Keys_To_Round + "dump d.bin\nstate s.txt\nsnap s.png\nquit\n");
   ASSERT_EQ(run.status, 0);
   const std::string dump = run.Read("d.bin");
   ASSERT_EQ(dump.size(), 64000u + 768u);

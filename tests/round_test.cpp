@@ -195,13 +195,13 @@ TEST(ScoreTable, PaysByPlaceAndSortsByCash) {
 
 // A whole round through the real program: player 1 fires straight up at power 0 and the shell
 // drops back onto its own tank; the taunt, the banner and the score table each take a key.
-// Seed 3 gives a light wind (1.25 pixels of drift a unit of wind on the way down), so the shell
+// Seed 11 gives a light wind (1.25 pixels of drift a unit of wind on the way down), so the shell
 // cannot miss the tank.
 TEST(Round, ARoundPlayedToItsEndPaysByPlace) {
   const Game_Run run = Run_Game(
-      "key Enter\nhold Up 18\nhold Left 5\nkey Space\nstate taunt.txt\nkey Space\nkey Space\nstate table.txt\nkey Space\n"
+      Keys_To_Round + "hold Up 18\nhold Left 5\nkey Space\nstate taunt.txt\nkey Space\nkey Space\nstate table.txt\nkey Space\n"
       "state next.txt\nkey Esc\n",
-      nullptr, nullptr, 3);
+      nullptr, nullptr, 11);
   ASSERT_EQ(run.status, 0);
   const std::string taunt = run.Read("taunt.txt"), table = run.Read("table.txt"), next = run.Read("next.txt");
   EXPECT_EQ(State_Value(taunt, "TankModel(1)"), "-1");

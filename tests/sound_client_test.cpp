@@ -28,7 +28,7 @@ void Client_Calls() {
 }  // namespace
 
 TEST(SoundClient, StartUpSendsTheEffectsAndTheVolumesThenEachRoundStopsAndPlays) {
-  const Game_Run run = Run_Game("key Enter\nkey Esc\n");
+  const Game_Run run = Run_Game(Keys_To_Round + "key Esc\n");
   const std::vector<std::string> expected = {
       "mailbox 0",
       "mailbox 0",
@@ -41,6 +41,9 @@ TEST(SoundClient, StartUpSendsTheEffectsAndTheVolumesThenEachRoundStopsAndPlays)
       "file SNDSRV.DAT \" 50 \\r\\n 75 \\r\\n 50 \\r\\n\"",
       "mailbox 4",
       "mailbox 4",
+      "file SNDSRV.DAT \"DATA\\\\MUSIC\\\\MUS1.MOD\\r\\n 1 \\r\\n 1 \\r\\n 1 \\r\\n 0 \\r\\n\"",
+      "mailbox 1",
+      "mailbox 1",
       // The first round ends the title music before it starts its own.
       "file SNDSRV.DAT \" 1 \\r\\n\"",
       "mailbox 2",
@@ -63,7 +66,7 @@ TEST(SoundClient, VolumesEffectsAndClosingCodes) {
 }
 
 TEST(SoundClient, ACommandFileThatCannotBeWrittenCostsTheSoundNotTheGame) {
-  const Game_Run run = Run_Game("key Enter\nstate s.txt\nkey Esc\n", nullptr, [](const std::string& dir) {
+  const Game_Run run = Run_Game(Keys_To_Round + "state s.txt\nkey Esc\n", nullptr, [](const std::string& dir) {
     std::filesystem::create_directory(dir + "/SNDSRV.DAT");  // in the way of the command file
   });
   EXPECT_EQ(run.status, 0);

@@ -78,7 +78,7 @@ TEST(StartUp, NoMouseEndsTheProgramWithTwoLines) {
 
 TEST(StartUp, AnyKeyLeavesTheLogForTheGraphicsScreen) {
   for (const char* key : {"Enter", "Esc", "Up", "x"}) {
-    const Game_Run run = Run_Game(std::string("key ") + key + "\nkey Esc\n");
+    const Game_Run run = Run_Game(std::string("key ") + key + "\n" + Keys_To_Round.substr(10) + "quit\n");
     EXPECT_EQ(run.status, 0) << key;
     // The first round: the status bar's panel at the bottom, sky and land above it.
     EXPECT_EQ(run.Pixel(316, 197), 27) << key;
@@ -88,7 +88,7 @@ TEST(StartUp, AnyKeyLeavesTheLogForTheGraphicsScreen) {
 }
 
 TEST(StartUp, AMissingFontLeavesTextBlankAndTheGameRuns) {
-  const Game_Run run = Run_Game("key Enter\nkey Esc\n", nullptr, [](const std::string& dir) {
+  const Game_Run run = Run_Game(Keys_To_Round + "quit\n", nullptr, [](const std::string& dir) {
     std::filesystem::remove(dir + "/DATA/MISC/ORDNAX.FNT");
   });
   EXPECT_EQ(run.status, 0);
