@@ -21,14 +21,18 @@ static void Start_Up_And_Wait(benchmark::State& state) {
 }
 BENCHMARK(Start_Up_And_Wait)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// A whole two-player round played by a script: player 1 turns the barrel straight up, takes the
-// power to 0 and fires; the shell drops back onto its own tank. Then the taunt, the winner
-// banner and the score table each take a key, and Esc leaves the second round at once.
+// A whole two-player round played by a script, from the start-up through the menus, the names
+// and the shop: player 1 turns the barrel straight up, takes the power to 0 and fires; the shell
+// drops back onto its own tank. Then the taunt, the winner banner and the score table each take
+// a key, the shop two more, and Esc leaves the second round at once.
 static void Two_Player_Round(benchmark::State& state) {
   Headless_Options options;
   options.out_dir = "/tmp";
-  options.seed = 3;
-  options.script = "key Enter\nhold Up 18\nhold Left 5\nkey Space\nkey Space\nkey Space\nkey Space\nkey Esc\n";
+  options.seed = 11;  // a light wind: the shell cannot miss its tank
+  options.script =
+      "key Enter\nkey Enter\nkey Enter\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\n"
+      "type AL\nkey Enter\ntype BO\nkey Enter\nkey Enter\nkey Enter\n"
+      "hold Up 18\nhold Left 5\nkey Space\nkey Space\nkey Space\nkey Space\nkey Enter\nkey Enter\nkey Esc\nquit\n";
   for (auto _ : state) Headless_Run(options, Main_Program);
 }
 BENCHMARK(Two_Player_Round)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -25,9 +25,11 @@ Game_Run Run_Game(const std::string& script, void (*entry)() = nullptr, void (*p
                   std::uint32_t seed = 1);
 
 // The player's keys from the start of the whole program to its first round with the default
-// settings: the start-up log, the title and the main menu take one each, then START GAME.
+// settings: the start-up log, the title and the main menu take one each, then START GAME; the
+// players are named AL and BO and leave the shop at once.
 inline const std::string Keys_To_Round =
-    "key Enter\nkey Enter\nkey Enter\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\n";
+    "key Enter\nkey Enter\nkey Enter\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\n"
+    "type AL\nkey Enter\ntype BO\nkey Enter\nkey Enter\nkey Enter\n";
 
 // The game state of a run's state file as name -> value text.
 std::string State_Value(const std::string& state_text, const std::string& name);

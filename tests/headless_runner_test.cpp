@@ -75,7 +75,7 @@ TEST(Headless, OutputsHoldTheFrameThePaletteAndTheState) {
   const int wind = std::stoi(State_Value(state, "Wind"));  // drawn at the round's start
   EXPECT_GE(wind, -10);
   EXPECT_LE(wind, 9);
-  EXPECT_EQ(State_Value(state, "PlayerName(1)"), "\"PLAYER 1\"");
+  EXPECT_EQ(State_Value(state, "PlayerName(1)"), "\"AL\"");
   EXPECT_EQ(State_Value(state, "PlayerName(8)"), "\"\"");
   EXPECT_EQ(State_Value(state, "TankPower(8)"), "10");
 }

@@ -212,7 +212,8 @@ TEST(Menus, TheNewTournamentScreenSavesOnlyWhenLeftAndNotOnStartingAGame) {
   // Three players, then a tournament started and left with Esc in its first round: back on the
   // new-tournament screen with START GAME still selected, nothing saved yet.
   const Game_Run run = Run_Game(To_Tournament + "key Right\n" + Keys("Down", 5) +
-                                    "key Enter\nkey Esc\nstate back.txt\nkey Up\nkey Enter\nstate main.txt\nquit\n",
+                                    "key Enter\n" + "type A\nkey Enter\ntype B\nkey Enter\ntype C\nkey Enter\n" + Keys("Enter", 3) +
+                                    "key Esc\nstate back.txt\nkey Up\nkey Enter\nstate main.txt\nquit\n",
                                 nullptr, Make_Config_Dir);
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(State_Value(run.Read("back.txt"), "GameNumber"), "1");

@@ -194,24 +194,25 @@ TEST(ScoreTable, PaysByPlaceAndSortsByCash) {
 }
 
 // A whole round through the real program: player 1 fires straight up at power 0 and the shell
-// drops back onto its own tank; the taunt, the banner and the score table each take a key.
+// drops back onto its own tank; the taunt, the banner and the score table each take a key, and
+// both players leave the shop before the second round.
 // Seed 11 gives a light wind (1.25 pixels of drift a unit of wind on the way down), so the shell
 // cannot miss the tank.
 TEST(Round, ARoundPlayedToItsEndPaysByPlace) {
   const Game_Run run = Run_Game(
-      Keys_To_Round + "hold Up 18\nhold Left 5\nkey Space\nstate taunt.txt\nkey Space\nkey Space\nstate table.txt\nkey Space\n"
+      Keys_To_Round + "hold Up 18\nhold Left 5\nkey Space\nstate taunt.txt\nkey Space\nkey Space\nstate table.txt\nkey Space\nkey Enter\nkey Enter\n"
       "state next.txt\nkey Esc\n",
       nullptr, nullptr, 11);
   ASSERT_EQ(run.status, 0);
   const std::string taunt = run.Read("taunt.txt"), table = run.Read("table.txt"), next = run.Read("next.txt");
   EXPECT_EQ(State_Value(taunt, "TankModel(1)"), "-1");
   EXPECT_EQ(State_Value(taunt, "TanksAlive"), "1");
-  EXPECT_EQ(State_Value(taunt, "RoundRanking(2)"), "\"PLAYER 1\"");
-  EXPECT_EQ(State_Value(table, "WinnerName"), "\"PLAYER 2\"");
-  EXPECT_EQ(State_Value(table, "RoundRanking(1)"), "\"PLAYER 2\"");
+  EXPECT_EQ(State_Value(taunt, "RoundRanking(2)"), "\"AL\"");
+  EXPECT_EQ(State_Value(table, "WinnerName"), "\"BO\"");
+  EXPECT_EQ(State_Value(table, "RoundRanking(1)"), "\"BO\"");
   EXPECT_EQ(State_Value(table, "Cash(1)"), "4390");
   EXPECT_EQ(State_Value(table, "Cash(2)"), "4695");
-  EXPECT_EQ(State_Value(table, "RankName(1)"), "\"PLAYER 2\"");
+  EXPECT_EQ(State_Value(table, "RankName(1)"), "\"BO\"");
   // The next round has begun: new tanks, both alive, player 1 to play.
   EXPECT_EQ(State_Value(next, "GameNumber"), "2");
   EXPECT_EQ(State_Value(next, "TanksAlive"), "2");

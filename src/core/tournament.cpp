@@ -1,23 +1,106 @@
 #include "core/tournament.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "battlefield/round.h"
 #include "battlefield/terrain.h"
 #include "core/numeric.h"
 #include "core/state.h"
+#include "screen/font.h"
 #include "screen/graphics.h"
+#include "screen/input.h"
+#include "screens/menus.h"
 #include "screens/score_table.h"
+#include "screens/text_entry.h"
+#include "screens/weapon_shop.h"
 #include "sound/sound.h"
 
+namespace {
+bool Name_Taken(const std::string& name, int before) {
+  for (int q = 1; q < before; ++q)
+    if (PlayerName(q) == name) return true;
+  return false;
+}
+
+void Draw_Name_Entry(int p) {
+  Draw_Panel(50, 20, 270, 180);
+  Draw_Text_Centred("O R D N A X", 25, Colour_Title);
+  std::string version = VersionText;
+  std::transform(version.begin(), version.end(), version.begin(), [](unsigned char c) { return std::toupper(c); });
+  Draw_Text_Centred(version, 35, Colour_Text);
+  Draw_Text_Centred(Byline_Text, 45, Colour_Text);
+  Draw_Text_Centred("PLAYER" + Number_Text(p) + " ENTER YOUR NAME:", 65, Colour_Text);
+  Draw_Text_Centred("(NONE IS RANDOM)", 75, Colour_Text);
+}
+
+// A random name from the list that no earlier player has. The list may not hold one (empty, or
+// too few distinct names): then a bounded search, and "PLAYER" with the number, made unique.
+std::string Random_Name(int p) {
+  if (NameCount > 0) {
+    for (int tries = 0; tries < 1000; ++tries) {
+      const std::string& name = NameList(Random_Int(1, std::min<int>(NameCount, 512)));
+      if (!Name_Taken(name, p)) return name;
+    }
+    for (int i = 1; i <= std::min<int>(NameCount, 512); ++i)
+      if (!NameList(i).empty() && !Name_Taken(NameList(i), p)) return NameList(i);
+  }
+  std::string name = "PLAYER" + Number_Text(p);
+  while (Name_Taken(name, p)) name += "'";
+  return name;
+}
+
+// Settings a player can only get from an edited settings file may lie outside the menus'
+// ranges. The tournament plays with them held to values the game can run on, and gives the
+// stored settings back when it ends, so the menus still show what the file said.
+struct Playable_Settings {
+  Integer players = NumPlayers, games = NumGames, explosion = ExplosionSize, steepness = LandSteepness;
+  Single gravity = Gravity;
+  double speed = ShootSpeed;
+
+  Playable_Settings() {
+    NumPlayers = std::clamp<Integer>(NumPlayers, 2, 8);
+    NumGames = std::clamp<Integer>(NumGames, 1, 32000);  // GameNumber counts one past it
+    ExplosionSize = std::clamp<Integer>(ExplosionSize, 1, 100);
+    LandSteepness = std::clamp<Integer>(LandSteepness, 1, 100);
+    if (!std::isfinite(Gravity)) Gravity = 9.8f;
+    Gravity = std::clamp(Gravity, -1000.0f, 1000.0f);
+    if (!std::isfinite(ShootSpeed) || ShootSpeed < 0.5) ShootSpeed = 0.5;
+    ShootSpeed = std::min(ShootSpeed, 1000.0);
+  }
+  ~Playable_Settings() {
+    NumPlayers = players;
+    NumGames = games;
+    ExplosionSize = explosion;
+    LandSteepness = steepness;
+    Gravity = gravity;
+    ShootSpeed = speed;
+  }
+};
+}  // namespace
+
 void Play_Tournament() {
+  const Playable_Settings playable;
   Clear_Screen();
-  // Until players can type their names, they play as PLAYER 1, PLAYER 2, ...
-  for (int p = 1; p <= NumPlayers; ++p) PlayerName(p) = "PLAYER" + Number_Text(p);
+  for (int p = 1; p <= NumPlayers; ++p) {
+    for (;;) {
+      Draw_Name_Entry(p);
+      std::string name;
+      Enter_Text(16, Colour_Text, 113, 85, name, Colour_Panel_Face);
+      PlayerName(p) = name;
+      if (!Name_Taken(name, p)) break;
+      Draw_Text_Centred("NAME ALREADY EXISTS!", 105, Colour_Text);
+      Wait_Key();
+    }
+    if (PlayerName(p).empty()) PlayerName(p) = Random_Name(p);
+  }
+  const int weapons = std::clamp<int>(WeaponCount, 0, 32);
   for (int p = 1; p <= NumPlayers; ++p) {
     Cash(p) = InitialCash;
-    for (int w = 1; w <= WeaponCount; ++w) Inventory(p, w) = 0;
+    for (int w = 1; w <= weapons; ++w) Inventory(p, w) = 0;
   }
+  Weapon_Shop();
   MusicTrack = 1;
   for (GameNumber = 1; GameNumber <= NumGames; ++GameNumber) {
     Clear_Screen();
@@ -32,6 +115,7 @@ void Play_Tournament() {
       QuitFlag = 0;
       return;
     }
+    if (GameNumber < NumGames) Weapon_Shop();
   }
   Show_Tournament_Winner();
 }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 
 #include "host/host.h"
@@ -21,6 +22,10 @@ std::string Host_Path(std::string_view game_path) {
 }
 
 bool Write_File_Replacing(const std::string& path, const std::string& bytes, std::string& error) {
+  // A data tree shipped without the folder (an empty folder does not survive every copy).
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  std::error_code ignored;
+  if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
   // Into a new file beside it, then renamed over the old one: the rename is atomic.
   const std::string temporary = path + ".new";
   std::FILE* f = std::fopen(temporary.c_str(), "wb");
