@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+std::string Keys(const char* name, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += std::string("key ") + name + "\n";
+  return out;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+// Both rounds end the same way whatever the landscape and the wind: AL presses the big red
+// button (weapon 10, a blast centred on its own tank).
+const std::string Self_Blast_Round = "key x\nkey Space\n" + Keys("Space", 3);  // fire, taunt, banner, table
+}  // namespace
+
+TEST(Tournament, TwoPlayersTwoRoundsFromStartUpToGoodbye) {
+  const std::string script =
+      "key Enter\nkey Enter\nkey Enter\n"                          // log, title, NEW TOURNAMENT
+      + Keys("Down", 3) + Keys("Left", 8) + Keys("Down", 2) +      // GAMES: 10 -> 2, to START GAME
+      "key Enter\ntype AL\nkey Enter\ntype BO\nkey Enter\n"        // start, the names
+      + Keys("Down", 9) + "key Right\nkey Right\nkey Enter\n"      // AL buys two of weapon 10
+      "key Enter\nstate shop.txt\n"                                // BO buys nothing
+      + Self_Blast_Round + "state round1.txt\n" + Keys("Enter", 2) + Self_Blast_Round +
+      "state round2.txt\nkey Space\n"                              // the tournament's winner
+      "key Up\nkey Enter\n"                                        // BACK TO MAIN MENU: saves
+      "key Down\nkey Enter\n" + Keys("Down", 6) + "key Left\n"     // OPTIONS: music volume 50 -> 45
+      + Keys("Down", 3) + "key Enter\n"                            // BACK TO MAIN MENU: saves, volumes
+      + Keys("Down", 3) + "key Enter\n"                            // QUIT
+      "state bye.txt\nkey Enter\n";
+  const Game_Run run = Run_Game(script);
+  ASSERT_EQ(run.status, 0);
+
+  const std::string shop = run.Read("shop.txt"), round1 = run.Read("round1.txt"), round2 = run.Read("round2.txt");
+  EXPECT_EQ(State_Value(shop, "PlayerName(1)"), "\"AL\"");
+  EXPECT_EQ(State_Value(shop, "PlayerName(2)"), "\"BO\"");
+  EXPECT_EQ(State_Value(shop, "NumGames"), "2");
+  EXPECT_EQ(State_Value(shop, "Inventory(1,10)"), "2");
+  const long price = std::stol(State_Value(shop, "WeaponPrice(10)"));
+  EXPECT_EQ(State_Value(shop, "Cash(1)"), std::to_string(2500 - 2 * price));
+  EXPECT_EQ(State_Value(shop, "Cash(2)"), "2500");
+  // Round 1: AL is gone, BO wins; each is paid by place.
+  EXPECT_EQ(State_Value(round1, "Inventory(1,10)"), "1");
+  EXPECT_EQ(State_Value(round1, "Cash(1)"), std::to_string(2500 - 2 * price + 1890));
+  EXPECT_EQ(State_Value(round1, "Cash(2)"), std::to_string(2500 + 2195));
+  EXPECT_EQ(State_Value(round1, "RoundRanking(1)"), "\"BO\"");
+  // Round 2 the same way; BO tops the table and wins the tournament.
+  EXPECT_EQ(State_Value(round2, "Inventory(1,10)"), "0");
+  EXPECT_EQ(State_Value(round2, "Cash(1)"), std::to_string(2500 - 2 * price + 2 * 1890));
+  EXPECT_EQ(State_Value(round2, "Cash(2)"), std::to_string(2500 + 2 * 2195));
+  EXPECT_EQ(State_Value(round2, "RankName(1)"), "\"BO\"");
+  EXPECT_EQ(State_Value(run.Read("bye.txt"), "GameNumber"), "3");
+
+  // The goodbye screen, and the sound server told everything in order.
+  EXPECT_EQ(run.console[13].find("Thanks for playing!") != std::string::npos, true) << run.console[13];
+  const std::vector<std::string> trace = Lines(run.Read("trace.txt"));
+  std::vector<std::string> commands;  // the trace without the effects played in the rounds
+  for (const std::string& line : trace) {
+    const bool effect = line.rfind("mailbox ", 0) == 0 && std::stoi(line.substr(8)) >= 56;
+    if (!effect) commands.push_back(line);
+  }
+  auto find = [&](const std::string& prefix, std::size_t from) {
+    for (std::size_t i = from; i < commands.size(); ++i)
+      if (commands[i].rfind(prefix, 0) == 0) return i;
+    return commands.size();
+  };
+  const std::size_t title = find("file SNDSRV.DAT \"DATA\\\\MUSIC\\\\MUS1.MOD", 0);
+  const std::size_t round1_music = find("file SNDSRV.DAT \"DATA\\\\MUSIC\\\\MUS2.MOD", title);
+  const std::size_t round2_music = find("file SNDSRV.DAT \"DATA\\\\MUSIC\\\\MUS3.MOD", round1_music);
+  const std::size_t first_save = find("file DATA/CONFIG/ORDNAX.CFG", round2_music);
+  const std::size_t second_save = find("file DATA/CONFIG/ORDNAX.CFG", first_save + 1);
+  ASSERT_LT(second_save, commands.size());
+  EXPECT_EQ(commands[second_save + 1], "file SNDSRV.DAT \" 45 \\r\\n 75 \\r\\n 45 \\r\\n\"");
+  EXPECT_EQ(commands[second_save + 2], "mailbox 4");
+  EXPECT_EQ(commands.back(), "mailbox 55");
+  // The saved settings hold the two games and the new music volume.
+  const std::string cfg = run.Read("DATA/CONFIG/ORDNAX.CFG");
+  ASSERT_EQ(cfg.size(), 36u);
+  EXPECT_NE(cfg.find(std::string("\x02\x00", 2)), std::string::npos);
+  EXPECT_NE(cfg.find(std::string("\x2d\x00", 2)), std::string::npos);
+}
+
+TEST(Tournament, AnAllZeroSettingsFilePlaysSafely) {
+  // Zero players, games, gravity, shoot speed, explosion size and steepness: the menus show
+  // them, and the tournament plays with values it can run on, then gives them back.
+  const Game_Run run = Run_Game(Keys_To_Round + "state round.txt\nhold Right 10\nkey Space\nstate shot.txt\nkey Esc\nstate menu.txt\nquit\n",
+                                nullptr, [](const std::string& dir) {
+                                  std::filesystem::create_directories(dir + "/DATA/CONFIG");
+                                  std::ofstream(dir + "/DATA/CONFIG/ORDNAX.CFG", std::ios::binary) << std::string(36, '\0');
+                                });
+  ASSERT_EQ(run.status, 0);
+  const std::string round = run.Read("round.txt"), menu = run.Read("menu.txt");
+  EXPECT_EQ(State_Value(round, "NumPlayers"), "2");
+  EXPECT_EQ(State_Value(round, "TanksAlive"), "2");
+  EXPECT_EQ(State_Value(round, "TankX(1)"), "119");
+  EXPECT_FALSE(run.Read("shot.txt").empty());  // the shot ended
+  EXPECT_EQ(State_Value(menu, "NumPlayers"), "0");
+  EXPECT_EQ(State_Value(menu, "ShootSpeed"), "0");
+  EXPECT_EQ(State_Value(menu, "NumGames"), "0");
+}
