@@ -33,12 +33,6 @@ void Goodbye() {
   Show_Exit_Screen();
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
 
 // The pixels of the five rows a text at top row y covers.
 std::vector<std::uint8_t> Band(const std::uint8_t* frame, int y) {

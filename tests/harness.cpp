@@ -55,3 +55,16 @@ std::string State_Value(const std::string& state_text, const std::string& name) 
     if (line.compare(0, name.size() + 1, name + "=") == 0) return line.substr(name.size() + 1);
   return "<missing " + name + ">";
 }
+
+std::string Keys(const std::string& name, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += "key " + name + "\n";
+  return out;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}

@@ -31,5 +31,10 @@ inline const std::string Keys_To_Round =
     "key Enter\nkey Enter\nkey Enter\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\n"
     "type AL\nkey Enter\ntype BO\nkey Enter\nkey Enter\nkey Enter\n";
 
+// A script line `key NAME` repeated count times.
+std::string Keys(const std::string& name, int count);
+// A text's lines, without their line ends (a trace, a state file).
+std::vector<std::string> Lines(const std::string& text);
+
 // The game state of a run's state file as name -> value text.
 std::string State_Value(const std::string& state_text, const std::string& name);

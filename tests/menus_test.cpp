@@ -17,18 +17,7 @@ const std::string To_Main = "key Enter\nkey Enter\n";
 const std::string To_Tournament = To_Main + "key Enter\n";
 const std::string To_Options = To_Main + "key Down\nkey Enter\n";
 
-std::string Keys(const char* name, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += std::string("key ") + name + "\n";
-  return out;
-}
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
 
 // The settings screens save into DATA/CONFIG, which a fresh copy of DATA lacks.
 void Make_Config_Dir(const std::string& dir) { std::filesystem::create_directories(dir + "/DATA/CONFIG"); }

@@ -10,12 +10,6 @@
 #include "sound/sound.h"
 
 namespace {
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
 
 void Client_Calls() {
   Assign_Defaults();

@@ -9,18 +9,7 @@
 #include "harness.h"
 
 namespace {
-std::string Keys(const char* name, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += std::string("key ") + name + "\n";
-  return out;
-}
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
 
 // Both rounds end the same way whatever the landscape and the wind: AL presses the big red
 // button (weapon 10, a blast centred on its own tank).

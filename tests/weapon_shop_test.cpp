@@ -42,11 +42,6 @@ void Open_Shop() {
   Weapon_Shop();
 }
 
-std::string Keys(const std::string& name, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += "key " + name + "\n";
-  return s;
-}
 
 std::vector<std::uint8_t> Frame(const Game_Run& run, const std::string& dump) {
   const std::string bytes = run.Read(dump);
