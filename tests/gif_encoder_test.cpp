@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gif_encoder.h"
+#include "title_art.h"
 
 namespace {
 using Bytes = std::vector<std::uint8_t>;
@@ -117,4 +118,15 @@ TEST(GifEncoder, RefusesWhatItCannotWrite) {
     image.palette = Bytes(9, 0);  // 3 colours
     image.pixels = {1, 0};
     EXPECT_THROW(Encode_Gif(image), std::invalid_argument);
+}
+
+TEST(TitleArt, AFullScreenOfColoursTheGameKeepsExactly) {
+    const Title_Art art = Draw_Title_Art();
+    ASSERT_EQ(art.pixels.size(), 64000u);
+    ASSERT_EQ(art.palette.size(), 768u);
+    for (std::uint8_t v : art.palette) ASSERT_EQ(v % 4, 0);
+    const Gif_Image gif = Title_Gif(art);
+    EXPECT_EQ(gif.aspect, 0);
+    EXPECT_FALSE(gif.interlaced);
+    EXPECT_FALSE(gif.extensions.empty());
 }
