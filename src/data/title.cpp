@@ -1,10 +1,11 @@
 #include "data/title.h"
 
+#include "data/gif.h"
 #include "screen/input.h"
 #include "sound/sound.h"
 
 void Show_Title() {
-  Play_Music("DATA\\MUSIC\\MUS1.MOD");
-  // The title picture comes later; until then the screen stays as the start-up left it.
+  Play_Music(Title_Music);
+  Load_Gif(Title_Picture);
   Wait_Key();
 }

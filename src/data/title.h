@@ -1,5 +1,9 @@
-// The title screen: the title picture while the title music plays, until a key is pressed.
+// The title screen: the title picture with the title music, shown once after the start-up log.
 #pragma once
 
-// Once, by the main program between the start-up log and the main menu.
+inline constexpr const char* Title_Picture = "DATA\\PICTURES\\TITLE.GIF";
+inline constexpr const char* Title_Music = "DATA\\MUSIC\\MUS1.MOD";
+
+// Called by the start-up flow before the main menu: starts the music, shows the picture and
+// returns on any key. A title picture that cannot be shown ends the program with a message.
 void Show_Title();
