@@ -7,6 +7,7 @@
 #include "damage/targeting.h"
 #include "screen/graphics.h"
 #include "sound/sound.h"
+#include "weapons/barrage.h"
 #include "weapons/explosions.h"
 #include "weapons/flight.h"
 #include "weapons/preview.h"
@@ -57,6 +58,7 @@ void Fire_Weapon() {
       break;
     }
     case 10: Fire_Self_Blast(p); break;
+    case 11: Fire_Barrage(); break;
     case 12: Teleport_Random(p); break;
     case 13: Teleport_To_Target(p); break;
     case 14:
@@ -72,9 +74,7 @@ void Fire_Weapon() {
       if (TankAngle(p) == 90) TankAngle(p) = 95;
       // Choosing and digging the site (size w - 17) is not in the game yet.
       break;
-    case 11:  // the barrage
-    case 15:  // the beam
-      // These weapons are not in the game yet: firing one only uses up its unit.
+    case 15:  // the beam is not in the game yet: firing it only uses up its unit
       break;
     default:  // weapons past the nineteen the game knows do nothing
       break;
