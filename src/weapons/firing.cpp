@@ -8,6 +8,7 @@
 #include "screen/graphics.h"
 #include "sound/sound.h"
 #include "weapons/barrage.h"
+#include "weapons/beam.h"
 #include "weapons/explosions.h"
 #include "weapons/flight.h"
 #include "weapons/preview.h"
@@ -66,6 +67,7 @@ void Fire_Weapon() {
       Show_Preview_Mark();
       Draw_Player_Label(Colour_Text);  // back for the turn the player keeps
       break;
+    case 15: Fire_Beam(); break;
     case 16: Drop_Time_Bomb(); break;
     case 17: Teleport_Enemy(); break;
     case 18:
@@ -73,8 +75,6 @@ void Fire_Weapon() {
       // A dig turns a barrel that points straight up a little to the left.
       if (TankAngle(p) == 90) TankAngle(p) = 95;
       // Choosing and digging the site (size w - 17) is not in the game yet.
-      break;
-    case 15:  // the beam is not in the game yet: firing it only uses up its unit
       break;
     default:  // weapons past the nineteen the game knows do nothing
       break;
