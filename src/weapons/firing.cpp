@@ -9,6 +9,7 @@
 #include "sound/sound.h"
 #include "weapons/barrage.h"
 #include "weapons/beam.h"
+#include "weapons/digging.h"
 #include "weapons/explosions.h"
 #include "weapons/flight.h"
 #include "weapons/preview.h"
@@ -74,7 +75,7 @@ void Fire_Weapon() {
     case 19:
       // A dig turns a barrel that points straight up a little to the left.
       if (TankAngle(p) == 90) TankAngle(p) = 95;
-      // Choosing and digging the site (size w - 17) is not in the game yet.
+      Select_Dig_Site(w - 17);  // size 1 or 2
       break;
     default:  // weapons past the nineteen the game knows do nothing
       break;
