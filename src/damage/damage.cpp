@@ -11,11 +11,6 @@
 namespace {
 constexpr int Ring_Points = 60;
 
-// The hit box is the body square grown by one pixel on every side.
-bool In_Hit_Box(int i, int x, int y) {
-  return x >= TankX(i) - 1 && x <= TankX(i) + 10 && y >= TankY(i) - 1 && y <= TankY(i) + 10;
-}
-
 // One point off a shield: the ring goes, and comes back in its new colour while any strength
 // is left; below 0 the shield is gone.
 void Wear_Shield(int i) {
@@ -38,6 +33,10 @@ std::string Taunt_Line(int i) {
   return PlayerName(i) + ": " + DeathTaunt(Random_Int(1, DeathTauntCount));
 }
 }  // namespace
+
+bool In_Hit_Box(int i, int x, int y) {
+  return x >= TankX(i) - 1 && x <= TankX(i) + 10 && y >= TankY(i) - 1 && y <= TankY(i) + 10;
+}
 
 void Apply_Hit_Damage() {
   for (int i = 1; i <= NumPlayers; ++i) {

@@ -4,8 +4,12 @@
 #include "battlefield/tanks.h"
 #include "core/numeric.h"
 #include "core/state.h"
+#include "damage/targeting.h"
 #include "screen/graphics.h"
 #include "sound/sound.h"
+#include "weapons/barrage.h"
+#include "weapons/beam.h"
+#include "weapons/digging.h"
 #include "weapons/explosions.h"
 #include "weapons/flight.h"
 #include "weapons/preview.h"
@@ -56,24 +60,22 @@ void Fire_Weapon() {
       break;
     }
     case 10: Fire_Self_Blast(p); break;
+    case 11: Fire_Barrage(); break;
+    case 12: Teleport_Random(p); break;
+    case 13: Teleport_To_Target(p); break;
     case 14:
       Start_Preview();
       Show_Preview_Mark();
       Draw_Player_Label(Colour_Text);  // back for the turn the player keeps
       break;
+    case 15: Fire_Beam(); break;
+    case 16: Drop_Time_Bomb(); break;
+    case 17: Teleport_Enemy(); break;
     case 18:
     case 19:
       // A dig turns a barrel that points straight up a little to the left.
       if (TankAngle(p) == 90) TankAngle(p) = 95;
-      // Choosing and digging the site (size w - 17) is not in the game yet.
-      break;
-    case 11:  // the barrage
-    case 12:  // teleport of the firer to a random place
-    case 13:  // teleport of the firer to a chosen place
-    case 15:  // the beam
-    case 16:  // the time bomb
-    case 17:  // teleport of an enemy
-      // These weapons are not in the game yet: firing one only uses up its unit.
+      Select_Dig_Site(w - 17);  // size 1 or 2
       break;
     default:  // weapons past the nineteen the game knows do nothing
       break;

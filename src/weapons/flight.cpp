@@ -59,8 +59,13 @@ void Launch_Shell() {
 void Land_Shell() { Wind = static_cast<Integer>(Round(Wind / 5.0)); }
 
 void Path_Point(int x0, int y0, double t, Integer& x, Integer& y) {
-  x = To_Integer(x0 + VelX * t + Wind * Wind_Factor * t * t);
-  y = To_Integer(y0 + (-t * VelY + Gravity_Factor * Gravity * t * t) * Vertical_Scale);
+  Path_Point_Of(x0, y0, VelX, VelY, Wind, Gravity, t, x, y);
+}
+
+void Path_Point_Of(int x0, int y0, double vel_x, double vel_y, double wind5, double gravity, double t, Integer& x,
+                   Integer& y) {
+  x = To_Integer(x0 + vel_x * t + wind5 * Wind_Factor * t * t);
+  y = To_Integer(y0 + (-t * vel_y + Gravity_Factor * gravity * t * t) * Vertical_Scale);
 }
 
 bool Own_Shield_Hit(int x, int y, int player) {

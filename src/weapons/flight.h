@@ -18,6 +18,11 @@ void Land_Shell();
 // P(t) from a start point with the current VelX, VelY, Gravity and Wind (which holds five times
 // the wind while a shot flies), stored into 16-bit coordinates (rounded, saturating).
 void Path_Point(int x0, int y0, double t, Integer& x, Integer& y);
+// The same formula with every term given: the launch velocity, five times the wind and the
+// gravity. The barrage's shells (at rest, no wind) and the beam (no wind, no gravity) leave
+// terms out by passing 0.
+void Path_Point_Of(int x0, int y0, double vel_x, double vel_y, double wind5, double gravity, double t, Integer& x,
+                   Integer& y);
 // True when (x, y) is one of the 60 points of the player's own shield ring (strength above 0).
 bool Own_Shield_Hit(int x, int y, int player);
 

@@ -1,0 +1,98 @@
+// A battlefield for the end-to-end tests of the weapons: sky down to row 149, flat land from
+// row 150 to the status bar, the shipped tank looks standing on it, and helpers to script the
+// mouse and read what a run left. Runs inside Run_Game or Run_Body (it loads DATA).
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "battlefield/status_bar.h"
+#include "battlefield/tanks.h"
+#include "core/numeric.h"
+#include "core/state.h"
+#include "harness.h"
+#include "host/host.h"
+#include "screen/font.h"
+#include "screen/graphics.h"
+#include "sound/sound.h"
+
+namespace field {
+inline constexpr int Land_Top = 150;
+
+// Tank i at (x, y), look 1, drawn.
+inline void Place(int i, int x, int y) {
+  TankX(i) = static_cast<Integer>(x);
+  TankY(i) = static_cast<Integer>(y);
+  TankModel(i) = 1;
+  Draw_Tank(i);
+}
+
+// `players` tanks on the land, 90 pixels apart from x = 20; player 1 to play, no wind, the
+// generator seeded. The sound client is started, so every effect shows in the run's trace.
+inline void Flat(int players, std::uint32_t seed = 1) {
+  Assign_Defaults();
+  Set_Graphics_Mode();
+  Load_Graphics();
+  Load_Font();
+  Set_Palette(Colour_Sky, SkyColour);
+  Fill_Box(0, 0, 319, 178, Colour_Sky);
+  Fill_Box(0, Land_Top, 319, 178, Colour_Land);
+  Init_SndSrv();
+  Randomize(seed);
+  NumPlayers = static_cast<Integer>(players);
+  TanksAlive = static_cast<Integer>(players);
+  CurrentPlayer = 1;
+  WindChanges = 0;
+  Wind = 0;
+  WeaponCount = 19;
+  for (int p = 1; p <= 8; ++p) {
+    PlayerName(p) = "P" + std::to_string(p);
+    TankModel(p) = p <= players ? 1 : -1;
+    TankPower(p) = 10;
+    TankAngle(p) = 0;
+    TankX(p) = static_cast<Integer>(20 + (p - 1) * 90);
+    TankY(p) = 140;
+  }
+  for (int w = 1; w <= 19; ++w) WeaponName(w) = "W" + std::to_string(w);
+  Draw_Tanks();
+  Draw_Status_Bar();
+}
+
+// Player 1 starts the round's first turn with `units` of a weapon chosen.
+inline void Arm(int weapon, int units = 1) {
+  Inventory(1, weapon) = static_cast<Integer>(units);
+  ChosenWeapon(1) = static_cast<Integer>(weapon);
+}
+
+// Script lines that move the mouse onto a screen point and click there.
+inline std::string Click(int column, int row) {
+  return "mouse " + std::to_string(2 * column) + " " + std::to_string(row) + "\nclick\n";
+}
+
+// The effects a run played on slot s, counted in its trace (each is sent to the server twice).
+inline int Sounds(const Game_Run& run, int slot) {
+  const std::string trace = run.Read("trace.txt"), line = "mailbox " + std::to_string(slot + 55);
+  std::istringstream in(trace);
+  int n = 0;
+  for (std::string l; std::getline(in, l);) n += l == line;
+  return n / 2;
+}
+inline int Booms(const Game_Run& run) { return Sounds(run, 1) + Sounds(run, 2) + Sounds(run, 3) + Sounds(run, 4); }
+
+// A state file's value as a number.
+inline int Value(const Game_Run& run, const std::string& file, const std::string& name) {
+  return std::stoi(State_Value(run.Read(file), name));
+}
+
+// The frame as it is now.
+inline std::vector<std::uint8_t> Frame() { return std::vector<std::uint8_t>(Host_Frame(), Host_Frame() + 64000); }
+
+// The frame of a `dump` file.
+inline std::vector<std::uint8_t> Dumped_Frame(const Game_Run& run, const std::string& file) {
+  const std::string bytes = run.Read(file);
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + std::min<std::size_t>(bytes.size(), 64000));
+}
+}  // namespace field
