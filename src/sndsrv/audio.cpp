@@ -66,6 +66,7 @@ void Sound_Output::Free_Music() {
 
 void Sound_Output::Close() {
   if (open_) {
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     Free_Music();
     for (int i = 0; i < Slots; ++i) {
@@ -138,4 +139,19 @@ void Sound_Output::Set_Volumes(int music, int effects) {
   if (!open_) return;
   Mix_VolumeMusic(Mixer_Volume(music));
   Mix_Volume(-1, Mixer_Volume(effects));
+}
+
+void Sound_Output::On_Each_Buffer(void (*hook)(void*), void* data) {
+  if (!open_) return;
+  // Unset first, under the mixer's lock, so that no buffer sees half a change.
+  Mix_SetPostMix(nullptr, nullptr);
+  buffer_hook_ = hook;
+  buffer_hook_data_ = data;
+  if (!hook) return;
+  Mix_SetPostMix(
+      [](void* self, Uint8*, int) {
+        auto* out = static_cast<Sound_Output*>(self);
+        if (out->buffer_hook_) out->buffer_hook_(out->buffer_hook_data_);
+      },
+      this);
 }

@@ -40,6 +40,10 @@ class Sound_Output {
   // Volumes 0..100 (clamped), as the game's options give them.
   void Set_Volumes(int music, int effects);
 
+  // Calls `hook(data)` on the audio thread after each buffer it mixes (about 43 times a
+  // second), until Close; nullptr stops it. The hook must be quick and must not call back here.
+  void On_Each_Buffer(void (*hook)(void*), void* data);
+
  private:
   bool Open_Device(const char* forced_driver);
   void Free_Music();
@@ -50,6 +54,8 @@ class Sound_Output {
   std::array<std::string, Slots> chunk_paths_{};
   Mix_Music* music_ = nullptr;
   std::string music_path_;
+  void (*buffer_hook_)(void*) = nullptr;
+  void* buffer_hook_data_ = nullptr;
 };
 
 // 0..100 onto SDL_mixer's 0..128, rounded.

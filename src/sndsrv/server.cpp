@@ -1,9 +1,14 @@
 #include "sndsrv/server.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
 #include <sys/prctl.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -21,9 +26,16 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// The mailbox is read every millisecond: an effect starts within about a millisecond of the
-// game's request, and a thousand wake-ups a second cost well under one per cent of a core.
-constexpr auto Poll_Interval = 1ms;
+// While the game is sending (a code taken within the last Busy_Span) the mailbox is read every
+// millisecond, so that effects in quick succession do not overwrite one another. In a quiet
+// spell the main thread sleeps and the audio thread, which wakes for every buffer anyway, looks
+// at the mailbox after each one and rings the Bell when it holds a code: a sleep's wake-up costs
+// 30 to 60 microseconds on a virtual machine, so a thousand a second would cost some 3 % of a
+// core there for a game left on its menu. The first request after a pause then waits up to one
+// buffer (23 ms). Without any audio device the quiet poll is a plain Quiet_Poll sleep.
+constexpr auto Busy_Poll = 1ms;
+constexpr auto Busy_Span = 2s;
+constexpr auto Quiet_Poll = 10ms;
 // The game's process is looked at ten times a second, so the server outlives it by 0.1 s.
 constexpr auto Watch_Interval = 100ms;
 // The game writes each code twice in a row. Should the server take the first write before the
@@ -43,39 +55,67 @@ void Install_Signal_Handlers() {
   sigaction(SIGHUP, &action, nullptr);
 }
 
-void Sleep_For(std::chrono::nanoseconds span) {
+timespec To_Timespec(std::chrono::nanoseconds span) {
   timespec ts{};
   ts.tv_sec = static_cast<time_t>(span.count() / 1'000'000'000);
   ts.tv_nsec = static_cast<long>(span.count() % 1'000'000'000);
+  return ts;
+}
+
+void Sleep_For(std::chrono::nanoseconds span) {
+  const timespec ts = To_Timespec(span);
   clock_nanosleep(CLOCK_MONOTONIC, 0, &ts, nullptr);
 }
 
-// "state" and "starttime" of /proc/PID/stat; nullopt where /proc cannot tell.
-struct Process_Stat {
-  char state;
-  unsigned long long start_time;
-};
-std::optional<Process_Stat> Read_Process_Stat(pid_t pid) {
-  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
-  std::FILE* f = std::fopen(path.c_str(), "r");
-  if (!f) return std::nullopt;
-  char buffer[1024];
-  const std::size_t got = std::fread(buffer, 1, sizeof buffer - 1, f);
-  std::fclose(f);
-  buffer[got] = '\0';
-  // The command name in parentheses may hold blanks and parentheses itself: the fields go on
-  // after the last ')'.
-  const char* p = std::strrchr(buffer, ')');
-  if (!p) return std::nullopt;
-  Process_Stat stat{};
-  unsigned long long start = 0;
-  // state, then fields 4..21 skipped, then starttime (field 22).
-  if (std::sscanf(p + 1, " %c %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %llu",
-                  &stat.state, &start) != 2) {
-    return std::nullopt;
+// SIGTERM and friends are kept from the threads SDL starts, so that they wake the main thread.
+void Block_Stop_Signals(bool block) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGHUP);
+  pthread_sigmask(block ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
+}
+
+// Rung from the audio thread when the mailbox holds a code; the main thread sleeps on it.
+class Bell {
+ public:
+  Bell() : fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+  ~Bell() {
+    if (fd_ >= 0) close(fd_);
   }
-  stat.start_time = start;
-  return stat;
+  Bell(const Bell&) = delete;
+  Bell& operator=(const Bell&) = delete;
+  bool Usable() const { return fd_ >= 0; }
+
+  // On the audio thread: rings once until the sleeper has woken.
+  void Ring() {
+    if (rung_.exchange(true)) return;
+    const std::uint64_t one = 1;
+    (void)!write(fd_, &one, sizeof one);
+  }
+  // Sleeps until rung, a signal, or `limit`.
+  void Wait(std::chrono::nanoseconds limit) {
+    pollfd wait{fd_, POLLIN, 0};
+    const timespec ts = To_Timespec(limit);
+    ppoll(&wait, 1, &ts, nullptr);
+    std::uint64_t count = 0;
+    (void)!read(fd_, &count, sizeof count);
+    rung_.store(false);  // the caller reads the mailbox after this, so no code slips by
+  }
+
+ private:
+  int fd_;
+  std::atomic<bool> rung_{false};
+};
+
+struct Mailbox_Watch {
+  const Mailbox* box;
+  Bell* bell;
+};
+void Ring_If_Code(void* data) {
+  const auto* watch = static_cast<const Mailbox_Watch*>(data);
+  if (watch->box->Read() != 0) watch->bell->Ring();
 }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
@@ -199,15 +239,27 @@ std::optional<pid_t> Parse_Game_Pid(const char* text) {
 }
 
 Game_Watch::Game_Watch(pid_t pid) : pid_(pid) {
-  if (const auto stat = Read_Process_Stat(pid)) start_time_ = stat->start_time;
+  // Held open, the file keeps naming the process it was opened for: once that process is
+  // reaped, reads fail, even if its number has been handed to another one since.
+  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  stat_fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+Game_Watch::~Game_Watch() {
+  if (stat_fd_ >= 0) close(stat_fd_);
 }
 
 bool Game_Watch::Gone() const {
-  if (kill(pid_, 0) != 0 && errno == ESRCH) return true;
-  const auto stat = Read_Process_Stat(pid_);
-  if (!stat) return false;  // no /proc to ask: the kill test alone decides
-  if (stat->state == 'Z' || stat->state == 'X') return true;
-  return start_time_ && stat->start_time != *start_time_;
+  if (stat_fd_ < 0) return kill(pid_, 0) != 0 && errno == ESRCH;  // no /proc: the number alone
+  char buffer[512];
+  const ssize_t got = pread(stat_fd_, buffer, sizeof buffer - 1, 0);
+  if (got <= 0) return true;
+  buffer[got] = '\0';
+  // "pid (name) state ...": the name may hold blanks and parentheses itself.
+  const char* close_paren = std::strrchr(buffer, ')');
+  if (!close_paren || close_paren[1] != ' ') return false;
+  const char state = close_paren[2];
+  return state == 'Z' || state == 'X' || state == 'x';
 }
 
 int Run_Sound_Server(pid_t game_pid) {
@@ -230,10 +282,17 @@ int Run_Sound_Server(pid_t game_pid) {
     return 1;
   }
   Sound_Output out;
+  Block_Stop_Signals(true);
   out.Open();  // without any device the server stays to answer the game, silent
+  Block_Stop_Signals(false);
+  Bell bell;
+  Mailbox_Watch watch{&box, &bell};
+  const bool rung = out.Is_Open() && bell.Usable();
+  if (rung) out.On_Each_Buffer(Ring_If_Code, &watch);
   Server server(box, out);
 
   auto next_watch = Clock::now() + Watch_Interval;
+  auto last_code_at = Clock::now();
   while (!stop_signal) {
     const std::uint8_t code = box.Read();
     if (code != Sound_Code::Idle && !server.Take(code)) break;
@@ -245,8 +304,19 @@ int Run_Sound_Server(pid_t game_pid) {
       }
       next_watch = now + Watch_Interval;
     }
-    if (code == Sound_Code::Idle) Sleep_For(Poll_Interval);
+    if (code != Sound_Code::Idle) {
+      last_code_at = now;
+    } else {
+      if (now - last_code_at < Busy_Span) {
+        Sleep_For(Busy_Poll);
+      } else if (rung) {
+        bell.Wait(Watch_Interval);
+      } else {
+        Sleep_For(Quiet_Poll);
+      }
+    }
   }
+  out.On_Each_Buffer(nullptr, nullptr);
   out.Close();
   box.Close();
   return 0;

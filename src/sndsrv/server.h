@@ -22,16 +22,19 @@ inline constexpr std::uint8_t Last_Effect = 63;   // slot 8
 // GAME_PID from the command line: a positive decimal number and nothing else.
 std::optional<pid_t> Parse_Game_Pid(const char* text);
 
-// Whether the game's process has ended: the pid no longer exists, is a zombie, or has been
-// given to a process started later than the one watched.
+// Whether the game's process has ended: it is gone, a zombie, or (where /proc is missing) its
+// number no longer exists. The server's loop asks ten times a second.
 class Game_Watch {
  public:
   explicit Game_Watch(pid_t pid);
+  ~Game_Watch();
+  Game_Watch(const Game_Watch&) = delete;
+  Game_Watch& operator=(const Game_Watch&) = delete;
   bool Gone() const;
 
  private:
   pid_t pid_;
-  std::optional<unsigned long long> start_time_;
+  int stat_fd_ = -1;
 };
 
 // Serves the game `game_pid` through SNDSRV.MBX and SNDSRV.DAT in the current directory until
