@@ -1,0 +1,157 @@
+#include "sndsrv/audio.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "sndsrv/log.h"
+
+namespace {
+// CD rate, stereo; 1024 frames (23 ms) keeps an explosion close to its flash without the
+// underruns a smaller buffer risks on a busy desktop.
+constexpr int Rate = 44100;
+constexpr int Frames = 1024;
+}  // namespace
+
+int Mixer_Volume(int percent) {
+  const int p = std::clamp(percent, 0, 100);
+  return (p * MIX_MAX_VOLUME + 50) / 100;
+}
+
+bool Sound_Output::Open_Device(const char* forced_driver) {
+  if (forced_driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, forced_driver, SDL_HINT_OVERRIDE);
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    Log_Line(std::string("cannot start audio: ") + SDL_GetError());
+    return false;
+  }
+  if (Mix_OpenAudio(Rate, AUDIO_S16SYS, 2, Frames) != 0) {
+    Log_Line(std::string("cannot open the audio device: ") + Mix_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  return true;
+}
+
+bool Sound_Output::Open() {
+  if (open_) return true;
+  // The server's own handlers see SIGTERM and SIGINT; SDL's would only queue an event.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (!sdl_started_) {
+    if (SDL_Init(0) != 0) {
+      Log_Line(std::string("cannot start SDL: ") + SDL_GetError());
+      return false;
+    }
+    sdl_started_ = true;
+  }
+  if (!Open_Device(nullptr)) {
+    Log_Line("going on without sound (dummy audio driver)");
+    if (!Open_Device("dummy")) return false;
+  }
+  if ((Mix_Init(MIX_INIT_MOD) & MIX_INIT_MOD) == 0) {
+    Log_Line(std::string("no module player, music stays silent: ") + Mix_GetError());
+  }
+  Mix_AllocateChannels(Channels);
+  open_ = true;
+  return true;
+}
+
+void Sound_Output::Free_Music() {
+  if (music_) {
+    Mix_HaltMusic();
+    Mix_FreeMusic(music_);
+  }
+  music_ = nullptr;
+  music_path_.clear();
+}
+
+void Sound_Output::Close() {
+  if (open_) {
+    Mix_SetPostMix(nullptr, nullptr);
+    Mix_HaltChannel(-1);
+    Free_Music();
+    for (int i = 0; i < Slots; ++i) {
+      if (chunks_[i]) Mix_FreeChunk(chunks_[i]);
+      chunks_[i] = nullptr;
+      chunk_paths_[i].clear();
+    }
+    Mix_CloseAudio();
+    Mix_Quit();
+    open_ = false;
+  }
+  if (sdl_started_) {
+    SDL_Quit();
+    sdl_started_ = false;
+  }
+}
+
+void Sound_Output::Load_Effect(int slot, const std::string& path) {
+  if (!open_ || slot < 1 || slot > Slots) return;
+  const int i = slot - 1;
+  if (chunks_[i] && chunk_paths_[i] == path) return;
+  if (chunks_[i]) Mix_FreeChunk(chunks_[i]);  // halts any channel still playing it
+  chunks_[i] = nullptr;
+  chunk_paths_[i].clear();
+  if (path.empty()) return;
+  // Opened apart from the decoding, so that a missing file says so rather than "NULL src".
+  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  chunks_[i] = file ? Mix_LoadWAV_RW(file, 1) : nullptr;
+  if (!chunks_[i]) {
+    Log_Once("effect " + path, "cannot load the sound " + path + ": " + Mix_GetError());
+    return;
+  }
+  chunk_paths_[i] = path;
+}
+
+void Sound_Output::Play_Effect(int slot) {
+  if (!open_ || slot < 1 || slot > Slots || !chunks_[slot - 1]) return;
+  Mix_Chunk* chunk = chunks_[slot - 1];
+  if (Mix_PlayChannel(-1, chunk, 0) >= 0) return;
+  // Every channel busy: the newest effect matters more than the one nearly over.
+  const int oldest = Mix_GroupOldest(-1);
+  if (oldest >= 0) {
+    Mix_HaltChannel(oldest);
+    if (Mix_PlayChannel(oldest, chunk, 0) >= 0) return;
+  }
+  Log_Once("play effect", std::string("cannot play a sound: ") + Mix_GetError());
+}
+
+void Sound_Output::Play_Music(const std::string& path, bool loop) {
+  if (!open_) return;
+  if (music_ && music_path_ == path && Mix_PlayingMusic()) return;
+  Free_Music();
+  if (path.empty()) return;
+  music_ = Mix_LoadMUS(path.c_str());
+  if (!music_) {
+    Log_Once("music " + path, "cannot load the music " + path + ": " + Mix_GetError());
+    return;
+  }
+  music_path_ = path;
+  if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
+    Log_Once("play music " + path, "cannot play the music " + path + ": " + Mix_GetError());
+  }
+}
+
+void Sound_Output::Stop_Music() {
+  if (open_) Free_Music();
+}
+
+void Sound_Output::Set_Volumes(int music, int effects) {
+  if (!open_) return;
+  Mix_VolumeMusic(Mixer_Volume(music));
+  Mix_Volume(-1, Mixer_Volume(effects));
+}
+
+void Sound_Output::On_Each_Buffer(void (*hook)(void*), void* data) {
+  if (!open_) return;
+  // Unset first, under the mixer's lock, so that no buffer sees half a change.
+  Mix_SetPostMix(nullptr, nullptr);
+  buffer_hook_ = hook;
+  buffer_hook_data_ = data;
+  if (!hook) return;
+  Mix_SetPostMix(
+      [](void* self, Uint8*, int) {
+        auto* out = static_cast<Sound_Output*>(self);
+        if (out->buffer_hook_) out->buffer_hook_(out->buffer_hook_data_);
+      },
+      this);
+}

@@ -1,0 +1,43 @@
+// The sound server's loop: it watches the mailbox the game writes, acts on each code it takes
+// and ends with the game. main() runs it once; the tests reach its pieces directly.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+
+// The codes the game writes into the mailbox.
+namespace Sound_Code {
+inline constexpr std::uint8_t Idle = 0;
+inline constexpr std::uint8_t Play_Music = 1;
+inline constexpr std::uint8_t Stop_Music = 2;
+inline constexpr std::uint8_t Load_Sounds = 3;
+inline constexpr std::uint8_t Set_Volume = 4;
+inline constexpr std::uint8_t Quit = 55;
+inline constexpr std::uint8_t First_Effect = 56;  // slot 1; slot n is 55 + n
+inline constexpr std::uint8_t Last_Effect = 63;   // slot 8
+}  // namespace Sound_Code
+
+// GAME_PID from the command line: a positive decimal number and nothing else.
+std::optional<pid_t> Parse_Game_Pid(const char* text);
+
+// Whether the game's process has ended: it is gone, a zombie, or (where /proc is missing) its
+// number no longer exists. The server's loop asks ten times a second.
+class Game_Watch {
+ public:
+  explicit Game_Watch(pid_t pid);
+  ~Game_Watch();
+  Game_Watch(const Game_Watch&) = delete;
+  Game_Watch& operator=(const Game_Watch&) = delete;
+  bool Gone() const;
+
+ private:
+  pid_t pid_;
+  int stat_fd_ = -1;
+};
+
+// Serves the game `game_pid` through SNDSRV.MBX and SNDSRV.DAT in the current directory until
+// the game sends 55, the game's process ends, or SIGTERM or SIGINT arrives; the exit status
+// is then 0. 1 when the mailbox the game made cannot be opened.
+int Run_Sound_Server(pid_t game_pid);

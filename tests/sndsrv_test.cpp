@@ -1,0 +1,321 @@
+// The sound server: its reading of the command file, and the real program driven through the
+// mailbox as the game drives it, heard through SDL's disk audio driver.
+#include <gtest/gtest.h>
+#include <sys/prctl.h>
+
+#include "sndsrv/command_file.h"
+#include "sndsrv/server.h"
+#include "sndsrv_support.h"
+
+using namespace sndsrv_test;
+
+namespace {
+
+// Quiet is digital silence (a little room for rounding); loud is a tone at a quarter of full
+// scale or more, over a window that may start a few buffers before it.
+constexpr double Silent = 20;
+constexpr double Loud = 2000;
+
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+const std::vector<std::string> Module_Command = {"DATA\\MUSIC\\TEST.MOD", " 1 ", " 1 ", " 1 ", " 0 "};
+
+class SoundServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Write_Sine_Wav(Dir() / "DATA/SOUNDS/SHORT.WAV", 0.15);
+    Write_Sine_Wav(Dir() / "DATA/SOUNDS/LOW.WAV", 1.0, 440, 0.3);
+    Write_Sine_Wav(Dir() / "DATA/SOUNDS/HIGH.WAV", 1.0, 620, 0.3);
+    Write_Test_Module(Dir() / "DATA/MUSIC/TEST.MOD");
+  }
+  const fs::path& Dir() const { return temp_.Path(); }
+
+  void Start(const std::string& driver = "disk") {
+    ASSERT_TRUE(server_.Start(Dir(), {std::to_string(getpid())}, Audio_Env(driver)));
+  }
+  std::vector<std::string> Audio_Env(const std::string& driver = "disk") const {
+    return {"SDL_AUDIODRIVER=" + driver, "SDL_DISKAUDIOFILE=" + out_.Path().string()};
+  }
+  // The game's own start: its eight effects, both volumes full.
+  void Load_Standard() {
+    ASSERT_TRUE(game_.Send(3, {"DATA\\SOUNDS\\SHORT.WAV", "DATA\\SOUNDS\\LOW.WAV", "DATA\\SOUNDS\\HIGH.WAV",
+                               "DATA\\SOUNDS\\SHORT.WAV", "DATA\\SOUNDS\\SHORT.WAV", "DATA\\SOUNDS\\SHORT.WAV",
+                               "DATA\\SOUNDS\\SHORT.WAV", "DATA\\SOUNDS\\SHORT.WAV"}));
+    ASSERT_TRUE(game_.Send(4, {" 100 ", " 100 ", " 100 "}));
+  }
+  std::string Log() const { return Read_File(Dir() / "stderr.txt"); }
+  void Quit_And_Expect_Exit() {
+    game_.Box().Write(55);
+    EXPECT_EQ(server_.Wait_Exit(1000ms), std::optional<int>(0)) << Log();
+  }
+
+  Temp_Dir temp_;
+  Game_Side game_{temp_.Path()};
+  Disk_Output out_{temp_.Path() / "out.raw"};
+  Server_Process server_;
+};
+
+TEST_F(SoundServer, EffectsOverlapAndThenFallSilent) {
+  Start();
+  Load_Standard();
+  EXPECT_LT(out_.Rms_Ahead(0, 0.2), Silent) << "nothing asked for yet";
+
+  ASSERT_TRUE(game_.Send(57));
+  const double one = out_.Rms_Ahead(0.1, 0.3);
+  EXPECT_GT(one, Loud);
+  std::this_thread::sleep_for(800ms);
+  ASSERT_TRUE(game_.Send(57));
+  ASSERT_TRUE(game_.Send(58));
+  // Two tones of the same strength together: sqrt(2) times one, not one cut off by the other.
+  const double two = out_.Rms_Ahead(0.1, 0.3);
+  EXPECT_GT(two, 1.25 * one);
+  std::this_thread::sleep_for(800ms);
+  EXPECT_LT(out_.Rms_Ahead(0, 0.2), Silent) << "the effects are over";
+
+  ASSERT_TRUE(game_.Send(56));
+  EXPECT_GT(out_.Rms_Ahead(0, 0.12), Loud);
+  EXPECT_LT(out_.Rms_Ahead(0.2, 0.2), Silent);
+  Quit_And_Expect_Exit();
+  EXPECT_EQ(Count(Log(), "sndsrv:"), 0) << Log();
+}
+
+TEST_F(SoundServer, MusicPlaysUntilStopped) {
+  Start();
+  Load_Standard();
+  ASSERT_TRUE(game_.Send(1, Module_Command));
+  EXPECT_GT(out_.Rms_Ahead(0.1, 0.3), Loud);
+  // The same module asked for again goes on; a stop ends it.
+  ASSERT_TRUE(game_.Send(1, Module_Command));
+  EXPECT_GT(out_.Rms_Ahead(0, 0.3), Loud);
+  ASSERT_TRUE(game_.Send(2, {" 1 "}));
+  EXPECT_LT(out_.Rms_Ahead(0.1, 0.3), Silent);
+
+  ASSERT_TRUE(game_.Send(4, {" 0 ", " 100 ", " 0 "}));
+  ASSERT_TRUE(game_.Send(1, Module_Command));
+  EXPECT_LT(out_.Rms_Ahead(0.1, 0.3), Silent) << "music volume 0";
+  ASSERT_TRUE(game_.Send(4, {" 100 ", " 0 ", " 100 "}));
+  EXPECT_GT(out_.Rms_Ahead(0.1, 0.3), Loud) << "music volume back up";
+  Quit_And_Expect_Exit();
+}
+
+TEST_F(SoundServer, RefusedNamesAndBrokenFilesCostOnlyTheirSound) {
+  Start();
+  Write_File(Dir() / "DATA/SOUNDS/BROKEN.WAV", "RIFF\x10\x00\x00\x00WAVEnonsense");
+  const std::string here = Dir().filename().string();
+  const std::vector<std::string> names = {
+      (Dir() / "DATA/SOUNDS/SHORT.WAV").string(),          // absolute, though it exists
+      "DATA\\..\\DATA\\SOUNDS\\SHORT.WAV",                 // through ..
+      "..\\" + here + "\\DATA\\SOUNDS\\SHORT.WAV",         // out and back in
+      "C:\\DATA\\SOUNDS\\SHORT.WAV",                       // a drive
+      "DATA\\SOUNDS\\NONE.WAV",                            // missing
+      "DATA\\SOUNDS\\BROKEN.WAV",                          // not a sound
+      "",                                                  // no name
+      "DATA\\SOUNDS\\SHORT.WAV"};
+  ASSERT_TRUE(game_.Send(3, names));
+  ASSERT_TRUE(game_.Send(3, names));
+  ASSERT_TRUE(game_.Send(4, {" 100 ", " 100 ", " 100 "}));
+  for (std::uint8_t code = 56; code <= 62; ++code) ASSERT_TRUE(game_.Send(code)) << int(code);
+  EXPECT_LT(out_.Rms_Ahead(0, 0.3), Silent);
+  ASSERT_TRUE(game_.Send(63));
+  EXPECT_GT(out_.Rms_Ahead(0, 0.12), Loud) << "slot 8 is unharmed";
+
+  for (const std::string& module : {(Dir() / "DATA/MUSIC/TEST.MOD").string(), std::string("DATA\\MUSIC\\NONE.MOD"),
+                                    std::string("DATA\\MUSIC\\..\\MUSIC\\TEST.MOD")}) {
+    ASSERT_TRUE(game_.Send(1, {module, " 1 ", " 1 ", " 1 ", " 0 "}));
+    EXPECT_LT(out_.Rms_Ahead(0.1, 0.2), Silent) << module;
+  }
+  ASSERT_TRUE(game_.Send(1, Module_Command));
+  EXPECT_GT(out_.Rms_Ahead(0.1, 0.2), Loud);
+
+  // Each problem told once, though the list came twice.
+  const std::string log = Log();
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Count(log, "refused the sound name \"" + names[i] + "\""), 1) << names[i] << log;
+  EXPECT_EQ(Count(log, "cannot load the sound DATA/SOUNDS/NONE.WAV"), 1) << log;
+  EXPECT_EQ(Count(log, "cannot load the sound DATA/SOUNDS/BROKEN.WAV"), 1) << log;
+  EXPECT_EQ(Count(log, "no sound named for slot 7"), 1) << log;
+  EXPECT_EQ(Count(log, "cannot load the music DATA/MUSIC/NONE.MOD"), 1) << log;
+  Quit_And_Expect_Exit();
+}
+
+TEST_F(SoundServer, VolumeCommandsTakeWhatTheyCanAndIgnoreTheRest) {
+  Start();
+  Load_Standard();
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool effects_heard;
+  } cases[] = {
+      {"blanks around the numbers", "   0  \r\n   0  \r\n   0  \r\n", false},
+      {"LF endings, no third line", "100\n100\n", true},
+      {"garbage for a number", " 0 \r\nloud\r\n 0 \r\n", true},
+      {"one line only", " 0 \r\n", true},
+      {"empty", "", true},
+      {"binary", std::string("\0\xff\x80\r\n\r\n", 6), true},
+      {"out of range, clamped", " 900 \r\n -5 \r\n 900 \r\n", false},
+      {"back to normal, last line unended", " 50 \r\n 100 ", true},
+  };
+  for (const auto& c : cases) {
+    Write_File(Dir() / "SNDSRV.DAT", c.bytes);
+    ASSERT_TRUE(game_.Send(4)) << c.what;
+    ASSERT_TRUE(game_.Send(56)) << c.what;
+    const double rms = out_.Rms_Ahead(0, 0.12);
+    if (c.effects_heard) {
+      EXPECT_GT(rms, Loud) << c.what;
+    } else {
+      EXPECT_LT(rms, Silent) << c.what;
+    }
+    std::this_thread::sleep_for(250ms);  // the effect is over before the next case
+  }
+  EXPECT_EQ(Count(Log(), "volume command without two numbers ignored"), 1) << Log();
+  Quit_And_Expect_Exit();
+}
+
+TEST_F(SoundServer, BadCommandsAreClearedAndToldOnce) {
+  Start();
+  game_.Remove_Command_File();
+  for (std::uint8_t code : {1, 2, 3, 4, 3}) EXPECT_TRUE(game_.Send(code)) << "no command file, code " << int(code);
+  for (std::uint8_t code : {5, 54, 64, 200, 255, 200}) EXPECT_TRUE(game_.Send(code)) << "unknown code " << int(code);
+  EXPECT_TRUE(game_.Send(1, std::vector<std::string>{})) << "no module name";
+  EXPECT_TRUE(game_.Send(1, {"\x01\x02garbage"}));
+
+  Load_Standard();
+  ASSERT_TRUE(game_.Send(56));
+  EXPECT_GT(out_.Rms_Ahead(0, 0.12), Loud) << "still serving";
+  const std::string log = Log();
+  EXPECT_EQ(Count(log, "cannot read SNDSRV.DAT"), 1) << log;
+  EXPECT_EQ(Count(log, "unknown code 200"), 1) << log;
+  EXPECT_EQ(Count(log, "unknown code"), 5) << log;
+  Quit_And_Expect_Exit();
+}
+
+TEST_F(SoundServer, WithoutAnAudioDeviceStillAnswers) {
+  Start("no-such-driver");
+  Load_Standard();
+  ASSERT_TRUE(game_.Send(56));
+  ASSERT_TRUE(game_.Send(1, Module_Command));
+  ASSERT_TRUE(game_.Send(2, {" 1 "}));
+  Quit_And_Expect_Exit();
+  EXPECT_NE(Log().find("dummy"), std::string::npos) << Log();
+}
+
+// A stand-in game that starts the server itself, as the game does, then waits to be killed.
+pid_t Start_Game_That_Spawns(const fs::path& dir, const std::vector<std::string>& env, pid_t& server) {
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) return -1;
+  const pid_t game = fork();
+  if (game == 0) {
+    const pid_t spawned = Server_Process::Spawn(dir, {std::to_string(getpid())}, env);
+    (void)!write(pipe_fds[1], &spawned, sizeof spawned);
+    for (;;) pause();
+  }
+  close(pipe_fds[1]);
+  server = -1;
+  if (read(pipe_fds[0], &server, sizeof server) != sizeof server) server = -1;
+  close(pipe_fds[0]);
+  return game;
+}
+
+TEST_F(SoundServer, EndsWithinASecondOfTheGame) {
+  // Orphans of this test come back to it, so that the server the stand-in started can be waited for.
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  enum class How { Parent_Killed, Named_Game_Reaped, Named_Game_Left_A_Zombie };
+  for (How how : {How::Parent_Killed, How::Named_Game_Reaped, How::Named_Game_Left_A_Zombie}) {
+    SCOPED_TRACE(static_cast<int>(how));
+    Server_Process server;
+    pid_t game = -1;
+    if (how == How::Parent_Killed) {
+      pid_t spawned = -1;
+      game = Start_Game_That_Spawns(Dir(), Audio_Env(), spawned);
+      ASSERT_GT(spawned, 0);
+      server.Adopt(spawned);
+    } else {
+      game = fork();
+      if (game == 0) {
+        for (;;) pause();
+      }
+      ASSERT_TRUE(server.Start(Dir(), {std::to_string(game)}, Audio_Env()));
+    }
+    ASSERT_GT(game, 0);
+    ASSERT_TRUE(game_.Send(4, {" 50 ", " 50 ", " 50 "})) << "the server is up";
+    kill(game, SIGKILL);
+    if (how != How::Named_Game_Left_A_Zombie) waitpid(game, nullptr, 0);
+    EXPECT_EQ(server.Wait_Exit(1000ms), std::optional<int>(0)) << Log();
+    if (how == How::Named_Game_Left_A_Zombie) waitpid(game, nullptr, 0);
+  }
+}
+
+TEST_F(SoundServer, RefusesToStartWithoutAGameOrAMailbox) {
+  const struct {
+    std::vector<std::string> args;
+    bool mailbox;
+    int status;
+    const char* says;
+  } cases[] = {
+      {{}, true, 2, "usage: sndsrv GAME_PID"},
+      {{"abc"}, true, 2, "usage: sndsrv GAME_PID"},
+      {{"0"}, true, 2, "usage: sndsrv GAME_PID"},
+      {{"-5"}, true, 2, "usage: sndsrv GAME_PID"},
+      {{"12x"}, true, 2, "usage: sndsrv GAME_PID"},
+      {{""}, true, 2, "usage: sndsrv GAME_PID"},
+      {{"1", "2"}, true, 2, "usage: sndsrv GAME_PID"},
+      {{"99999999999999999999"}, true, 2, "usage: sndsrv GAME_PID"},
+      {{"1073741000"}, true, 0, "is not running"},
+      {{std::to_string(getpid())}, false, 1, "cannot open the mailbox SNDSRV.MBX"},
+  };
+  for (const auto& c : cases) {
+    const std::string what = c.args.empty() ? "(none)" : c.args[0];
+    if (!c.mailbox) fs::remove(Dir() / Mailbox_File);
+    fs::remove(Dir() / "stderr.txt");
+    Server_Process server;
+    ASSERT_TRUE(server.Start(Dir(), c.args, Audio_Env())) << what;
+    EXPECT_EQ(server.Wait_Exit(1000ms), std::optional<int>(c.status)) << what;
+    EXPECT_NE(Log().find(c.says), std::string::npos) << what << ": " << Log();
+  }
+}
+
+TEST(SoundServerNames, OnlyRelativeNamesUnderData) {
+  const struct {
+    const char* game;
+    std::optional<std::string> local;
+  } cases[] = {
+      {"DATA\\SOUNDS\\BOOM.WAV", "DATA/SOUNDS/BOOM.WAV"},
+      {"DATA\\MUSIC\\MUS2.MOD", "DATA/MUSIC/MUS2.MOD"},
+      {"DATA/SOUNDS/TICK.WAV", "DATA/SOUNDS/TICK.WAV"},
+      {"DATA\\\\SOUNDS\\.\\TICK.WAV ", "DATA/SOUNDS/TICK.WAV"},
+      {"/etc/passwd", std::nullopt},
+      {"\\DATA\\SOUNDS\\BOOM.WAV", std::nullopt},
+      {"..\\x", std::nullopt},
+      {"DATA\\..\\..\\x", std::nullopt},
+      {"DATA\\SOUNDS\\..", std::nullopt},
+      {"C:\\x", std::nullopt},
+      {"C:DATA\\x", std::nullopt},
+      {"SOUNDS\\BOOM.WAV", std::nullopt},
+      {"data\\sounds\\boom.wav", std::nullopt},
+      {"DATA", std::nullopt},
+      {"DATA\\", std::nullopt},
+      {"", std::nullopt},
+      {"DATA\\SOUNDS\\BO\x07OM.WAV", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Local_Data_Path(c.game), c.local) << c.game;
+}
+
+TEST(SoundServerNames, IntegerLinesAndLineEndings) {
+  const struct {
+    const char* line;
+    std::optional<int> value;
+  } numbers[] = {{" 50 ", 50}, {"-3 ", -3}, {"0", 0}, {"  100\t", 100}, {"+7", 7}, {"", std::nullopt},
+                 {" ", std::nullopt}, {"-", std::nullopt}, {"5 0", std::nullopt}, {"50%", std::nullopt},
+                 {"123456", std::nullopt}, {"0x10", std::nullopt}};
+  for (const auto& n : numbers) EXPECT_EQ(Parse_Integer_Line(n.line), n.value) << '"' << n.line << '"';
+
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(Split_Command_Lines(" 1 \r\n 2 \r\n"), (Lines{" 1 ", " 2 "}));
+  EXPECT_EQ(Split_Command_Lines("a\nb\r\n\r\nc"), (Lines{"a", "b", "", "c"}));
+  EXPECT_EQ(Split_Command_Lines(""), Lines{});
+}
+
+}  // namespace
