@@ -3,6 +3,8 @@
 // (it needs DATA), e.g. through bench/run.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "core/program.h"
@@ -36,5 +38,16 @@ static void Two_Player_Round(benchmark::State& state) {
   for (auto _ : state) Headless_Run(options, Main_Program);
 }
 BENCHMARK(Two_Player_Round)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The whole two-round tournament of the end-to-end test, from the start-up log to the goodbye
+// screen: real seconds for all of it.
+static void Two_Round_Tournament(benchmark::State& state) {
+  std::ifstream file(std::string(ORDNAX_TEST_SCRIPTS) + "/tournament.txt");
+  Headless_Options options;
+  options.out_dir = "/tmp";
+  options.script.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  for (auto _ : state) Headless_Run(options, Main_Program);
+}
+BENCHMARK(Two_Round_Tournament)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

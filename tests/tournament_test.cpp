@@ -10,26 +10,12 @@
 
 namespace {
 
-
-// Both rounds end the same way whatever the landscape and the wind: AL presses the big red
-// button (weapon 10, a blast centred on its own tank).
-const std::string Self_Blast_Round = "key x\nkey Space\n" + Keys("Space", 3);  // fire, taunt, banner, table
 }  // namespace
 
 TEST(Tournament, TwoPlayersTwoRoundsFromStartUpToGoodbye) {
-  const std::string script =
-      "key Enter\nkey Enter\nkey Enter\n"                          // log, title, NEW TOURNAMENT
-      + Keys("Down", 3) + Keys("Left", 8) + Keys("Down", 2) +      // GAMES: 10 -> 2, to START GAME
-      "key Enter\ntype AL\nkey Enter\ntype BO\nkey Enter\n"        // start, the names
-      + Keys("Down", 9) + "key Right\nkey Right\nkey Enter\n"      // AL buys two of weapon 10
-      "key Enter\nstate shop.txt\n"                                // BO buys nothing
-      + Self_Blast_Round + "state round1.txt\n" + Keys("Enter", 2) + Self_Blast_Round +
-      "state round2.txt\nkey Space\n"                              // the tournament's winner
-      "key Up\nkey Enter\n"                                        // BACK TO MAIN MENU: saves
-      "key Down\nkey Enter\n" + Keys("Down", 6) + "key Left\n"     // OPTIONS: music volume 50 -> 45
-      + Keys("Down", 3) + "key Enter\n"                            // BACK TO MAIN MENU: saves, volumes
-      + Keys("Down", 3) + "key Enter\n"                            // QUIT
-      "state bye.txt\nkey Enter\n";
+  std::ifstream file(std::string(ORDNAX_TEST_SCRIPTS) + "/tournament.txt");
+  const std::string script((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(script.empty());
   const Game_Run run = Run_Game(script);
   ASSERT_EQ(run.status, 0);
 
