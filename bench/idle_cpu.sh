@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Idle CPU of the real game in a window under Xvfb, as % of one core over 10 s: once waiting at
-# the start-up log, once in the first round with no key held (the aiming loop). CPU time is read from the
+# Idle CPU of the real game in a window under Xvfb, as % of one core over 10 s: waiting at the
+# start-up log, on the title screen, and in the first round with no key held (the aiming loop). CPU time is read from the
 # scheduler's per-thread counters (nanoseconds), so the figure does not depend on tick size.
 set -euo pipefail
 build=${1:?usage: bench/idle_cpu.sh BUILD_DIR}
@@ -23,7 +23,9 @@ measure() {
 echo "idle_cpu: waiting for the start-up calibration (3 s)"
 sleep 5
 measure "waiting for a key at the log:"
-DISPLAY=$display xdotool search --sync --name Ordnax windowactivate --sync key space >/dev/null 2>&1 || \
-  DISPLAY=$display xdotool key space
-sleep 1
+keys() { DISPLAY=$display xdotool key --delay 120 "$@"; sleep 0.5; }
+keys space
+measure "the title screen (music, picture):"
+# Main menu, NEW TOURNAMENT, START GAME, two names, both out of the shop: the first round.
+keys space Return Down Down Down Down Down Return a Return b Return Return Return
 measure "aiming, no key held:"
