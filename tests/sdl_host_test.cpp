@@ -308,3 +308,23 @@ TEST(SdlSound, NoServerCostsOnlyTheSound) {
   Host_Mailbox_Write(0);
   EXPECT_TRUE(Host_Mailbox_Wait_Idle(0.05));
 }
+
+TEST_F(SdlHost, AQuickClickIsSeenOnce) {
+  auto button = [](Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 100;
+    e.button.y = 100;
+    SDL_PushEvent(&e);
+  };
+  button(SDL_MOUSEBUTTONDOWN);
+  button(SDL_MOUSEBUTTONUP);  // released before the game looks
+  EXPECT_TRUE(Host_Mouse_Left());
+  EXPECT_FALSE(Host_Mouse_Left());
+  button(SDL_MOUSEBUTTONDOWN);  // held: down at every read
+  EXPECT_TRUE(Host_Mouse_Left());
+  EXPECT_TRUE(Host_Mouse_Left());
+  button(SDL_MOUSEBUTTONUP);
+  EXPECT_FALSE(Host_Mouse_Left());
+}

@@ -80,6 +80,7 @@ struct Sdl {
   int mouse_x = 320, mouse_y = 100;
   int limit_x0 = 0, limit_y0 = 0, limit_x1 = 639, limit_y1 = 199;
   bool mouse_left = false;
+  bool click_latched = false;  // a press not yet seen by the game, even if already released
 
   Clock::time_point pace;  // deadline accumulator of the waits
   unsigned long long waits = 0;
@@ -315,7 +316,10 @@ void Handle(const SDL_Event& e) {
     case SDL_MOUSEMOTION: Set_Mouse_From_Window(e.motion.x, e.motion.y); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (e.button.button == SDL_BUTTON_LEFT) s.mouse_left = e.type == SDL_MOUSEBUTTONDOWN;
+      if (e.button.button == SDL_BUTTON_LEFT) {
+        s.mouse_left = e.type == SDL_MOUSEBUTTONDOWN;
+        if (s.mouse_left) s.click_latched = true;
+      }
       Set_Mouse_From_Window(e.button.x, e.button.y);
       break;
     default: break;
@@ -518,8 +522,11 @@ int Host_Mouse_Y() {
   return s.mouse_y;
 }
 bool Host_Mouse_Left() {
-  Input_Poll(Poll_Mouse, [] { return s.mouse_left; });
-  return s.mouse_left;
+  // A quick click can be pressed and released between two reads: the press still counts once.
+  Input_Poll(Poll_Mouse, [] { return s.mouse_left || s.click_latched; });
+  const bool down = s.mouse_left || s.click_latched;
+  s.click_latched = false;
+  return down;
 }
 void Host_Mouse_Limit(int x_min, int y_min, int x_max, int y_max) {
   s.limit_x0 = x_min;
