@@ -4,7 +4,11 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,13 +18,19 @@
 #include "sound/sound.h"
 
 namespace {
+std::string Record_Path() { return "/tmp/ordnax-sdl-test-record-" + std::to_string(getpid()) + ".txt"; }
+
 class Sdl_Environment : public ::testing::Environment {
  public:
   void SetUp() override {
     SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SDL_setenv("ORDNAX_RECORD", Record_Path().c_str(), 1);
     ASSERT_TRUE(Host_Sdl_Start());
   }
-  void TearDown() override { Host_Sdl_Stop(0); }
+  void TearDown() override {
+    Host_Sdl_Stop(0);
+    std::remove(Record_Path().c_str());
+  }
 };
 const auto* environment = ::testing::AddGlobalTestEnvironment(new Sdl_Environment);
 
@@ -327,4 +337,20 @@ TEST_F(SdlHost, AQuickClickIsSeenOnce) {
   EXPECT_TRUE(Host_Mouse_Left());
   button(SDL_MOUSEBUTTONUP);
   EXPECT_FALSE(Host_Mouse_Left());
+}
+
+TEST_F(SdlHost, PlayIsRecordedAsAScript) {
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+  EXPECT_EQ(Host_Read_Key(), "\r");
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_UP);
+  for (int i = 0; i < 3; ++i) Host_Poll_Keyboard();
+  Push_Key(SDL_KEYUP, SDL_SCANCODE_UP);
+  Host_Poll_Keyboard();
+  std::ifstream in(Record_Path());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0].rfind("# Played in the window. Replay: ordnax-headless --seed ", 0), 0u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()), (std::vector<std::string>{"key Enter", "hold Up 3"}));
+  std::remove(Record_Path().c_str());
 }

@@ -26,18 +26,36 @@ bool Parse_Int(const std::string& s, long long& v) {
 }
 }  // namespace
 
-bool Script_Key(const std::string& name, std::string& entry, int& scan) {
-  struct Named {
-    const char* name;
-    const char* entry;
-    int size;
-    int scan;
-  };
-  static const Named named[] = {
+namespace {
+struct Named {
+  const char* name;
+  const char* entry;
+  int size;
+  int scan;
+};
+const Named named[] = {
       {"Enter", "\r", 1, 28},  {"Esc", "\x1b", 1, 1},       {"Space", " ", 1, 57},
       {"Backspace", "\b", 1, 14}, {"Tab", "\t", 1, 15},     {"ShiftTab", "\0\x0f", 2, 15},
       {"Up", "\0H", 2, 72},    {"Down", "\0P", 2, 80},      {"Left", "\0K", 2, 75},
       {"Right", "\0M", 2, 77}, {"F1", "\0;", 2, 59}};
+}  // namespace
+
+std::string Script_Key_Name(const std::string& entry) {
+  for (const Named& n : named)
+    if (entry == std::string(n.entry, static_cast<std::size_t>(n.size))) return n.name;
+  if (entry.size() == 1 && entry[0] > ' ' && entry[0] < 127 && entry[0] != '#') return entry;
+  return "";
+}
+
+std::string Script_Scan_Name(int scan) {
+  for (const Named& n : named)
+    if (n.scan == scan && n.name != std::string("ShiftTab")) return n.name;
+  for (char c = '!'; c < 127; ++c)
+    if (Scan_Of(c) == scan && c != '#') return std::string(1, c);
+  return "";
+}
+
+bool Script_Key(const std::string& name, std::string& entry, int& scan) {
   for (const Named& n : named) {
     if (name == n.name) {
       entry.assign(n.entry, static_cast<std::size_t>(n.size));

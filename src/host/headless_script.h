@@ -16,6 +16,16 @@ struct Script_Command {
 // `type TEXT` becomes one Key command per character.
 bool Parse_Script(const std::string& text, std::vector<Script_Command>& out, std::string& error);
 
+// The seed of the n-th re-seed of a run started with a base seed: the headless runner's rule,
+// which the SDL host's recorder follows too, so a recorded game replays on the same landscapes.
+inline unsigned Script_Seed(unsigned base, unsigned n) { return base * 2654435761u + n; }
+
+// The script name of a typed-queue entry ("\r" -> "Enter", "\0H" -> "Up", "a" -> "a"), or ""
+// when a script cannot type it.
+std::string Script_Key_Name(const std::string& entry);
+// The script name of a key by its set-1 make code, for `hold`; "" when it has none.
+std::string Script_Scan_Name(int scan);
+
 // The entry and make code of a key named in a script: a single character, or one of Enter,
 // Esc, Space, Backspace, Tab, ShiftTab, Up, Down, Left, Right, F1. False for an unknown name.
 bool Script_Key(const std::string& name, std::string& entry, int& scan);

@@ -295,7 +295,7 @@ bool Host_Write_File(std::string_view game_path, const std::string& bytes, std::
   return ok;
 }
 
-std::uint32_t Host_Random_Seed() { return h.seed * 2654435761u + h.reseeds++; }
+std::uint32_t Host_Random_Seed() { return Script_Seed(h.seed, h.reseeds++); }
 
 
 // ---- The runner

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <deque>
@@ -29,6 +30,7 @@
 #include "host/console_font.h"
 #include "host/console_grid.h"
 #include "host/host.h"
+#include "host/headless_script.h"
 #include "host/host_common.h"
 #include "host/mailbox.h"
 #include "host/sdl_internal.h"
@@ -98,6 +100,69 @@ struct Sdl {
 
 Sdl s;
 Mailbox mailbox;
+
+// Records what the game took from the player as a script for the headless runner, so a game
+// played in the window can become a regression test: ORDNAX_RECORD=FILE names the script.
+// Typed keys, held arrows and clicks replay as they were taken; one limit of the script
+// language: an arrow whose release was never the latest key event at a poll (another key was
+// pressed first) stays held in the window but is released in the replay.
+struct Recorder {
+  std::FILE* file = nullptr;
+  unsigned seed = 0;      // the base of the run's re-seeds, as `--seed` gives them to the runner
+  unsigned reseeds = 0;
+  int hold_scan = -1;     // the key the keyboard polls have seen held, and for how many polls
+  long hold_polls = 0;
+
+  void Start(const char* path) {
+    file = std::fopen(path, "w");
+    if (!file) {
+      std::fprintf(stderr, "ordnax: cannot record into %s\n", path);
+      return;
+    }
+    seed = std::random_device{}() % 100000 + 1;
+    std::fprintf(file, "# Played in the window. Replay: ordnax-headless --seed %u %s\n", seed, path);
+  }
+  void Line(const std::string& line) {
+    if (!file) return;
+    End_Hold();
+    std::fprintf(file, "%s\n", line.c_str());
+    std::fflush(file);
+  }
+  void End_Hold() {
+    if (!file || hold_polls == 0) return;
+    std::fprintf(file, "hold %s %ld\n", Script_Scan_Name(hold_scan).c_str(), hold_polls);
+    std::fflush(file);
+    hold_polls = 0;
+    hold_scan = -1;
+  }
+  void Typed(const std::string& key) {
+    const std::string name = Script_Key_Name(key);
+    // A held arrow repeats its typed entry too; the hold itself replays those polls.
+    std::string entry;
+    int scan = -1;
+    if (hold_polls > 0 && !name.empty() && Script_Key(name, entry, scan) && scan == hold_scan) return;
+    Line(name.empty() ? "# a key no script can type" : "key " + name);
+  }
+  void Polled(int event) {
+    if (!file) return;
+    if (event >= 0 && event == hold_scan) {
+      ++hold_polls;
+      return;
+    }
+    End_Hold();
+    // Only the arrows are read as held keys: Up, Down, Left, Right.
+    if (event == 72 || event == 80 || event == 75 || event == 77) {
+      hold_scan = event;
+      hold_polls = 1;
+    }
+  }
+  void Stop() {
+    End_Hold();
+    if (file) std::fclose(file);
+    file = nullptr;
+  }
+};
+Recorder recorder;
 
 View Current_View() {
   int ow = 1, oh = 1;
@@ -413,6 +478,7 @@ bool Host_Sdl_Start() {
     s.refresh = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / dm.refresh_rate));
   SDL_ShowCursor(SDL_DISABLE);  // the game's own cursor is drawn into the picture when it wants one
   SDL_StartTextInput();
+  if (const char* path = std::getenv("ORDNAX_RECORD"); path && *path) recorder.Start(path);
   s.start = Clock::now();
   s.day_offset = Seconds_Since_Midnight_Now();
   s.pace = s.start;
@@ -421,6 +487,7 @@ bool Host_Sdl_Start() {
 
 void Host_Sdl_Stop(int status) {
   Flush_Mirror(true);
+  recorder.Stop();
   if (status != 0 && s.window) {
     // A fatal message is on the console: keep it readable until a key, a close or a minute.
     s.mode = Host_Mode::Text;
@@ -492,12 +559,14 @@ std::string Host_Read_Key() {
   if (s.typed.empty()) return "";
   std::string key = std::move(s.typed.front());
   s.typed.pop_front();
+  recorder.Typed(key);
   return key;
 }
 
 int Host_Poll_Keyboard() {
   Input_Poll(Poll_Keyboard, [] { return true; });
   s.typed.clear();
+  recorder.Polled(s.latest_event);
   return s.latest_event;
 }
 
@@ -525,6 +594,7 @@ bool Host_Mouse_Left() {
   // A quick click can be pressed and released between two reads: the press still counts once.
   Input_Poll(Poll_Mouse, [] { return s.mouse_left || s.click_latched; });
   const bool down = s.mouse_left || s.click_latched;
+  if (s.click_latched) recorder.Line("mouse " + std::to_string(s.mouse_x) + " " + std::to_string(s.mouse_y) + "\nclick");
   s.click_latched = false;
   return down;
 }
@@ -568,7 +638,10 @@ bool Host_Pause_Until_Key(double seconds, std::string_view key) {
     while (!s.typed.empty()) {
       const std::string k = std::move(s.typed.front());
       s.typed.pop_front();
-      if (k == key) return true;
+      if (k == key) {
+        recorder.Typed(k);
+        return true;
+      }
     }
     const Clock::time_point now = Clock::now();
     if (now >= deadline) return false;
@@ -615,6 +688,7 @@ std::uint64_t Host_Free_Memory() {
 }
 
 std::uint32_t Host_Random_Seed() {
+  if (recorder.file) return Script_Seed(recorder.seed, recorder.reseeds++);
   static std::random_device device;
   return device();
 }
