@@ -8,35 +8,13 @@
 #include "battlefield/tanks.h"
 #include "core/numeric.h"
 #include "core/state.h"
+#include "field.h"
 #include "harness.h"
 #include "screen/graphics.h"
 #include "screen/font.h"
 #include "screens/score_table.h"
 
 namespace {
-// A flat field: sky above row 150, land from there to the status bar, tanks standing on it.
-void Flat_Field(int players) {
-  Assign_Defaults();
-  Set_Graphics_Mode();
-  Load_Graphics();
-  Load_Font();
-  Set_Palette(Colour_Sky, SkyColour);
-  Fill_Box(0, 0, 319, 199, Colour_Sky);
-  Fill_Box(0, 150, 319, 178, Colour_Land);
-  NumPlayers = static_cast<Integer>(players);
-  for (int p = 1; p <= 8; ++p) {
-    PlayerName(p) = "P" + std::to_string(p);
-    TankModel(p) = 1;
-    TankPower(p) = 10;
-    TankAngle(p) = 0;
-  }
-  for (int p = 1; p <= players; ++p) {
-    TankX(p) = static_cast<Integer>(20 + (p - 1) * 90);
-    TankY(p) = 140;
-  }
-  TanksAlive = static_cast<Integer>(players);
-}
-
 // Every player holds shields (weapon 1), which end a turn without a flight.
 void Arm_With_Shields() {
   WeaponCount = 4;
@@ -48,7 +26,7 @@ void Arm_With_Shields() {
 
 
 void Turn_Order_With_A_Dead_Player() {
-  Flat_Field(3);
+  field::Flat(3);
   Arm_With_Shields();
   TankModel(2) = -1;
   TanksAlive = 2;
@@ -82,7 +60,7 @@ TEST(Round, TurnsSkipDeadTanksAndDrawAWindForEachTurnHandedOn) {
 
 namespace {
 void Aim_Then_Leave() {
-  Flat_Field(2);
+  field::Flat(2);
   Play_Round();
 }
 }  // namespace
@@ -102,7 +80,7 @@ TEST(Round, HeldArrowsAimAndEscLeavesWithoutBannerOrTable) {
 
 namespace {
 void Weapon_Keys() {
-  Flat_Field(2);
+  field::Flat(2);
   WeaponCount = 5;
   Inventory(1, 2) = 3;
   Inventory(1, 4) = 1;
@@ -124,7 +102,7 @@ TEST(Round, WeaponKeysStepThroughWeaponsWithUnits) {
 
 namespace {
 void Hidden_Message() {
-  Flat_Field(2);
+  field::Flat(2);
   Play_Round();
 }
 }  // namespace
