@@ -1,6 +1,7 @@
 #include "sndsrv/audio.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 
@@ -11,6 +12,11 @@ namespace {
 // underruns a smaller buffer risks on a busy desktop.
 constexpr int Rate = 44100;
 constexpr int Frames = 1024;
+}  // namespace
+
+namespace {
+// The ALSA library prints its own lines when a machine has no sound card; our one line says it.
+void Quiet_Alsa(const char*, int, const char*, int, const char*, ...) {}
 }  // namespace
 
 int Mixer_Volume(int percent) {
@@ -36,6 +42,7 @@ bool Sound_Output::Open() {
   if (open_) return true;
   // The server's own handlers see SIGTERM and SIGINT; SDL's would only queue an event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  snd_lib_error_set_handler(Quiet_Alsa);
   if (!sdl_started_) {
     if (SDL_Init(0) != 0) {
       Log_Line(std::string("cannot start SDL: ") + SDL_GetError());
