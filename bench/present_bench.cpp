@@ -47,12 +47,3 @@ static void Pace_3600_Small_Waits(benchmark::State& state) {
   state.counters["process_cpu_pct"] = (Process_Cpu() - cpu0) / (1.40625 * static_cast<double>(state.iterations())) * 100;
 }
 BENCHMARK(Pace_3600_Small_Waits)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
-
-int main(int argc, char** argv) {
-  if (!Host_Sdl_Start()) return 1;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  Host_Sdl_Stop(0);
-  return 0;
-}

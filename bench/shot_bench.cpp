@@ -57,12 +57,3 @@ static void Standard_Shot(benchmark::State& state) {
   state.counters["wall_over_asked"] = wall / asked;
 }
 BENCHMARK(Standard_Shot)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->UseRealTime();
-
-int main(int argc, char** argv) {
-  if (!Host_Sdl_Start()) return 1;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  Host_Sdl_Stop(0);
-  return 0;
-}
