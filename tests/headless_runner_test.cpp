@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/ending.h"
 #include "core/numeric.h"
 #include "core/program.h"
 #include "core/state.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ending.h"
 #include "core/numeric.h"
-#include "core/program.h"
 #include "host/host.h"
 #include "screen/graphics.h"
 

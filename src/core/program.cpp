@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "battlefield/tanks.h"
+#include "core/ending.h"
 #include "core/numeric.h"
 #include "core/state.h"
 #include "data/settings.h"
@@ -25,19 +27,6 @@ std::string Log_Number(long long v) { return Number_Text(v) + " "; }
 }  // namespace
 
 float Read_Clock() { return Host_Clock(); }
-
-void End_Program(int status) { Host_End(status); }
-
-void Fatal_Error(const std::string& message) {
-  if (Host_Current_Mode() != Host_Mode::Text) {
-    Set_Text_Mode();
-    Text_Colour(7, 0);
-    Clear_Text();
-  }
-  Print(message);
-  Host_Report_Error(message);
-  End_Program(1);
-}
 
 void Init_Mouse() {
   if (Reset_Mouse() == -1) {

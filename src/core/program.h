@@ -1,8 +1,6 @@
-// The program's outermost flow: defaults, the logged start-up on the text console, the
-// graphics screen, and the end of the program.
+// The program's outermost flow: defaults, the logged start-up on the text console, then the
+// graphics screens (how the program ends is core/ending.h).
 #pragma once
-
-#include <string>
 
 // The whole program: Assign_Defaults, Start_Up, then the screens that follow. Returns when
 // the players leave the game normally; fatal ends leave through End_Program.
@@ -17,8 +15,3 @@ void Init_Speed();
 
 // Seconds since midnight.
 float Read_Clock();
-
-// Ends the program with a status (0 normal, 1 fatal).
-[[noreturn]] void End_Program(int status);
-// Ends the program on a failure: the message goes on the text console and to standard error.
-[[noreturn]] void Fatal_Error(const std::string& message);

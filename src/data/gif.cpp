@@ -4,7 +4,7 @@
 #include <iterator>
 #include <vector>
 
-#include "core/program.h"
+#include "core/ending.h"
 #include "host/host.h"
 #include "screen/graphics.h"
 

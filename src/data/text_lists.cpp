@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "core/ending.h"
 #include "core/numeric.h"
-#include "core/program.h"
 #include "core/state.h"
 #include "host/host.h"
 

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <string>
 
-#include "core/program.h"
+#include "core/ending.h"
 #include "core/state.h"
 #include "screen/font.h"
 #include "screen/graphics.h"
