@@ -136,5 +136,5 @@ TEST(Settings, AFailedSaveKeepsTheOldFileAndTheGameGoesOnWithOneMessage) {
   const std::size_t first = errors.find("ORDNAX.CFG");
   ASSERT_NE(first, std::string::npos) << errors;
   EXPECT_EQ(errors.find("ORDNAX.CFG", first + 1), std::string::npos) << "reported once: " << errors;
-  EXPECT_EQ(run.Read("trace.txt").find("ORDNAX.CFG"), std::string::npos);
+  EXPECT_EQ(run.Read("trace.txt").find("file DATA/CONFIG/ORDNAX.CFG"), std::string::npos);  // nothing written
 }

@@ -19,6 +19,14 @@ void Client_Calls() {
   Play_Sound(8);
   Close_SndSrv();
 }
+
+// What the game told the sound server: the trace without the game's file reads.
+std::vector<std::string> Sound_Trace(const Game_Run& run) {
+  std::vector<std::string> lines;
+  for (const std::string& line : Lines(run.Read("trace.txt")))
+    if (line.rfind("read ", 0) != 0) lines.push_back(line);
+  return lines;
+}
 }  // namespace
 
 TEST(SoundClient, StartUpSendsTheEffectsAndTheVolumesThenEachRoundStopsAndPlays) {
@@ -46,7 +54,7 @@ TEST(SoundClient, StartUpSendsTheEffectsAndTheVolumesThenEachRoundStopsAndPlays)
       "mailbox 1",
       "mailbox 1",
   };
-  EXPECT_EQ(Lines(run.Read("trace.txt")), expected);
+  EXPECT_EQ(Sound_Trace(run), expected);
 }
 
 TEST(SoundClient, VolumesEffectsAndClosingCodes) {
@@ -66,6 +74,5 @@ TEST(SoundClient, ACommandFileThatCannotBeWrittenCostsTheSoundNotTheGame) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(State_Value(run.Read("s.txt"), "GameNumber"), "1");  // the round was reached
   // After the failed write nothing more is sent: no code 3 and no later command.
-  const std::vector<std::string> lines = Lines(run.Read("trace.txt"));
-  EXPECT_EQ(lines, (std::vector<std::string>{"mailbox 0", "mailbox 0", "spawn sndsrv"}));
+  EXPECT_EQ(Sound_Trace(run), (std::vector<std::string>{"mailbox 0", "mailbox 0", "spawn sndsrv"}));
 }

@@ -98,3 +98,23 @@ TEST(StartUp, AMissingFontLeavesTextBlankAndTheGameRuns) {
   for (int y = 180; y < 199; ++y)
     for (int x = 1; x < 319; ++x) ASSERT_EQ(run.Pixel(x, y), 27) << x << "," << y;
 }
+
+TEST(StartUp, EveryFileIsReadOnceThroughTheHostInTheLogsOrder) {
+  // No settings file yet: the only read that fails, and it costs nothing but the defaults.
+  const Game_Run run = Run_Game("key Enter\nquit\n");
+  ASSERT_EQ(run.status, 0);
+  std::vector<std::string> reads;
+  for (const std::string& line : Lines(run.Read("trace.txt")))
+    if (line.rfind("read ", 0) == 0) reads.push_back(line);
+  const std::vector<std::string> expected = {
+      "read DATA/CONFIG/ORDNAX.CFG failed: No such file or directory",
+      "read DATA/MISC/GRA.DAT",
+      "read DATA/MISC/ORDNAX.FNT",
+      "read DATA/TXT/TAUNTS.TXT",
+      "read DATA/TXT/DTAUNTS.TXT",
+      "read DATA/TXT/NAMES.TXT",
+      "read DATA/TXT/WEAPONS.TXT",
+      "read DATA/PICTURES/TITLE.GIF",
+  };
+  EXPECT_EQ(reads, expected);
+}

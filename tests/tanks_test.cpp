@@ -270,6 +270,12 @@ TEST(TankFile, MissingShortOrDamagedFileEndsTheGameNamingIt) {
       {[](const std::string& dir) { std::filesystem::resize_file(dir + "/DATA/MISC/GRA.DAT", 0); },
        "File too short: DATA\\MISC\\GRA.DAT (0 of 832 bytes)"},
       {[](const std::string& dir) {
+         std::filesystem::remove(dir + "/DATA/MISC/GRA.DAT");
+         std::filesystem::create_directory(dir + "/DATA/MISC/GRA.DAT");
+       },
+       "File cannot be read: DATA\\MISC\\GRA.DAT"},
+      {[](const std::string& dir) { std::filesystem::remove_all(dir + "/DATA/MISC"); }, "Path not found: DATA\\MISC\\GRA.DAT"},
+      {[](const std::string& dir) {
          std::fstream f(dir + "/DATA/MISC/GRA.DAT", std::ios::in | std::ios::out | std::ios::binary);
          f.seekp(3 * 104);  // the header of look 2's mask
          f.put('\x50').put('\x01');

@@ -2,15 +2,12 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "core/ending.h"
+#include "core/files.h"
 #include "core/numeric.h"
-#include "host/host.h"
 #include "screen/graphics.h"
 
 namespace {
@@ -29,11 +26,10 @@ std::span<const Integer> Tank_Block(int look, int layer) {
 // A missing, short or damaged tank file ends the game with a message naming it: without the
 // tanks there is nothing to play, and drawing zeroed blocks would only leave invisible tanks.
 void Load_Graphics() {
-  std::ifstream file(Host_Path(Tank_File), std::ios::binary);
-  if (!file) Fatal_Error(std::string("File not found: ") + Tank_File);
-  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (bytes.size() < Tank_File_Bytes)
-    Fatal_Error(std::string("File too short: ") + Tank_File + " (" + std::to_string(bytes.size()) + " of " +
+  const std::string file = Read_Needed_File(Tank_File);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
+  if (file.size() < Tank_File_Bytes)
+    Fatal_Error(std::string("File too short: ") + Tank_File + " (" + std::to_string(file.size()) + " of " +
                 std::to_string(Tank_File_Bytes) + " bytes)");
 
   std::size_t at = 0;

@@ -1,20 +1,18 @@
 #include "data/gif.h"
 
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include <cstdint>
+#include <span>
+#include <string>
 
 #include "core/ending.h"
-#include "host/host.h"
+#include "core/files.h"
 #include "screen/graphics.h"
 
 // The whole file is read first: the decoder then works on memory, and no pixel buffer is ever
 // needed, since the pixels go straight onto the screen.
 void Load_Gif(const std::string& name) {
-  std::ifstream file(Host_Path(name), std::ios::binary);
-  if (!file) Fatal_Error("File not found: " + name);
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  file.close();
+  const std::string file = Read_Needed_File(name);
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
 
   const Gif_Layout layout = Read_Gif_Layout(bytes);
   // Refusals come before the mode switch, so the message lands on the text console.

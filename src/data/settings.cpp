@@ -2,10 +2,10 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <type_traits>
 
+#include "core/files.h"
 #include "core/state.h"
 #include "host/host.h"
 
@@ -34,26 +34,15 @@ void For_Each_Field(Visit&& visit) {
 template <class T>
 using Bits = std::conditional_t<sizeof(T) == 2, std::uint16_t, std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>;
 
-// The whole file, or nothing when it is absent or cannot be read (a directory in its place).
-bool Read_Whole_File(std::string& bytes) {
-  std::FILE* f = std::fopen(Host_Path(Settings_File).c_str(), "rb");
-  if (!f) return false;
-  bytes.clear();
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
-}
-
 bool save_failure_reported = false;
 }  // namespace
 
 void Load_Defaults() {
   save_failure_reported = false;  // a new run of the game
   std::string bytes;
-  // No file yet (a first start): the built-in defaults stay, and the first save writes it.
-  if (!Read_Whole_File(bytes)) return;
+  // No file yet (a first start), or one that cannot be read (a directory in its place): the
+  // built-in defaults stay, and the first save writes it.
+  if (!Read_Optional_File(Settings_File, bytes)) return;
   // A short file reads as if zeros followed it.
   if (bytes.size() < Record_Size) bytes.resize(Record_Size, '\0');
   std::size_t at = 0;
@@ -69,7 +58,7 @@ void Load_Defaults() {
 void Save_Defaults() {
   // Bytes past the record in an older, longer file are kept.
   std::string bytes;
-  if (!Read_Whole_File(bytes)) bytes.clear();
+  if (!Read_Optional_File(Settings_File, bytes)) bytes.clear();
   if (bytes.size() < Record_Size) bytes.resize(Record_Size, '\0');
   std::size_t at = 0;
   For_Each_Field([&](auto& field) {

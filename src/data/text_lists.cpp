@@ -1,17 +1,13 @@
 #include "data/text_lists.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <limits>
-#include <memory>
 #include <string>
 
 #include "core/ending.h"
+#include "core/files.h"
 #include "core/numeric.h"
 #include "core/state.h"
-#include "host/host.h"
 
 namespace {
 constexpr int Line_Capacity = 512;
@@ -21,24 +17,14 @@ constexpr int Weapon_Capacity = 32;
 constexpr std::size_t Longest_Entry = 255;
 constexpr int End_Mark = 26;  // Ctrl+Z, the end of a text file for old editors
 
-// One of the list files, read a character at a time. A line ends at CR LF, at LF alone or at
-// CR alone, so that a file saved by any editor gives the lines its author sees.
+// One of the list files, read whole and then taken a character at a time. A line ends at
+// CR LF, at LF alone or at CR alone, so that a file saved by any editor gives the lines its
+// author sees.
 class List_File {
  public:
-  explicit List_File(const char* game_path) : name_(game_path) {
-    const std::string path = Host_Path(game_path);
-    file_.reset(std::fopen(path.c_str(), "rb"));
-    if (!file_) {
-      const int error = errno;
-      const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-      std::error_code ec;
-      if (error == ENOENT && !folder.empty() && !std::filesystem::is_directory(folder, ec))
-        Fatal_Error(std::string("Path not found: ") + name_);
-      if (error == ENOENT) Fatal_Error(std::string("File not found: ") + name_);
-      Fatal_Error(std::string("File cannot be opened: ") + name_ + " (" + std::strerror(error) + ")");
-    }
+  explicit List_File(const char* game_path) : name_(game_path), bytes_(Read_Needed_File(game_path)) {
     // A byte order mark some editors put first would otherwise show as three blank cells.
-    if (!(Pull() == 0xEF && Pull() == 0xBB && Pull() == 0xBF)) std::rewind(file_.get());
+    if (bytes_.starts_with("\xEF\xBB\xBF")) at_ = 3;
   }
 
   const char* Name() const { return name_; }
@@ -72,17 +58,11 @@ class List_File {
 
  private:
   static constexpr int Unread = -2;
-  int Pull() {
-    const int c = std::getc(file_.get());
-    if (c == EOF && std::ferror(file_.get())) Fatal_Error(std::string("File cannot be read: ") + name_);
-    return c;
-  }
+  int Pull() { return at_ < bytes_.size() ? static_cast<unsigned char>(bytes_[at_++]) : EOF; }
 
-  struct Closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  std::unique_ptr<std::FILE, Closer> file_;
   const char* name_;
+  std::string bytes_;
+  std::size_t at_ = 0;
   int next_ = Unread;
 };
 

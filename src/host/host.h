@@ -106,6 +106,17 @@ bool Host_Start_Sound_Server();
 
 // Turns one of the game's paths ("DATA\MISC\ORDNAX.FNT") into a path of this machine.
 std::string Host_Path(std::string_view game_path);
+// Why a file could not be read: its folder is missing, the file is missing, it exists but
+// cannot be opened, or it was opened but could not be read to its end. `reason` is the
+// system's own word for it ("Permission denied").
+struct Host_Read_Error {
+  enum Kind { No_Folder, No_File, Not_Opened, Not_Read } kind = No_File;
+  std::string reason;
+};
+// Reads a whole file the game loads (the tank images, the font, the title picture, the
+// settings, the text lists) into bytes. False, with why in `error`, when it cannot be read.
+// Called by the game's reading policies in core/files, never straight by a loader.
+bool Host_Read_File(std::string_view game_path, std::string& bytes, Host_Read_Error& error);
 // Writes a whole file the game makes (the sound command file, the settings file): the new
 // bytes replace the old file at once or not at all, so a failed write never leaves half a
 // file. False, with the reason in `error`, when it cannot be written.

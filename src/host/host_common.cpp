@@ -21,6 +21,29 @@ std::string Host_Path(std::string_view game_path) {
   return p;
 }
 
+bool Host_Read_File(std::string_view game_path, std::string& bytes, Host_Read_Error& error) {
+  const std::string path = Host_Path(game_path);
+  bytes.clear();
+  bool ok = false;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+    ok = !std::ferror(f);
+    if (!ok) error = {Host_Read_Error::Not_Read, std::strerror(errno)};
+    std::fclose(f);
+  } else {
+    const int code = errno;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code ignored;
+    const bool no_folder = code == ENOENT && !folder.empty() && !std::filesystem::is_directory(folder, ignored);
+    error = {code != ENOENT ? Host_Read_Error::Not_Opened : no_folder ? Host_Read_Error::No_Folder : Host_Read_Error::No_File,
+             std::strerror(code)};
+  }
+  if (!ok) bytes.clear();
+  if (Host_Read_Observer) Host_Read_Observer(path, ok ? nullptr : &error);
+  return ok;
+}
+
 bool Write_File_Replacing(const std::string& path, const std::string& bytes, std::string& error) {
   // A data tree shipped without the folder (an empty folder does not survive every copy).
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();

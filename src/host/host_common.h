@@ -4,9 +4,16 @@
 #include <cstdint>
 #include <string>
 
+#include "host/host.h"
+
 // A 6-bit palette component as 8 bits: the top bits repeated into the low ones, so 63 -> 255.
 inline std::uint8_t Expand_6_Bit(std::uint8_t v) { return static_cast<std::uint8_t>((v << 2) | (v >> 4)); }
 
 // Writes bytes to a file by writing a new file beside it and renaming it over the old one, so
 // the old file stays whole when the write fails. False with the reason in `error`.
 bool Write_File_Replacing(const std::string& path, const std::string& bytes, std::string& error);
+
+// Told of every Host_Read_File once it is done: the machine's path, and why the read failed
+// (null when the whole file was read). The headless host traces reads through it; none is set
+// in play.
+inline void (*Host_Read_Observer)(const std::string& path, const Host_Read_Error* failure) = nullptr;

@@ -288,6 +288,12 @@ bool Host_Start_Sound_Server() {
   return true;
 }
 
+namespace {
+void Trace_Read(const std::string& path, const Host_Read_Error* failure) {
+  Trace("read " + path + (failure ? " failed: " + failure->reason : std::string()));
+}
+}  // namespace
+
 bool Host_Write_File(std::string_view game_path, const std::string& bytes, std::string& error) {
   const std::string path = Host_Path(game_path);
   const bool ok = Write_File_Replacing(path, bytes, error);
@@ -321,6 +327,7 @@ int Headless_Run(const Headless_Options& options, void (*game_main)()) {
       return 2;
     }
   }
+  Host_Read_Observer = Trace_Read;
   int status = 0;
   try {
     game_main();
@@ -332,6 +339,7 @@ int Headless_Run(const Headless_Options& options, void (*game_main)()) {
     if (stop.write_finals) Write_Finals();
     status = stop.status;
   }
+  Host_Read_Observer = nullptr;
   if (h.trace) std::fclose(h.trace);
   h.trace = nullptr;
   return status;

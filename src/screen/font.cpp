@@ -1,22 +1,20 @@
 #include "screen/font.h"
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include <string>
 
+#include "core/files.h"
 #include "core/numeric.h"
 #include "core/state.h"
-#include "host/host.h"
 #include "screen/graphics.h"
 
 void Load_Font() {
-  std::ifstream file(Host_Path(Font_File), std::ios::binary);
-  if (!file) return;  // nothing to load: every text draws blank, the game goes on
-  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::string file;
+  if (!Read_Optional_File(Font_File, file)) return;  // nothing to load: every text draws blank, the game goes on
+  const auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
   constexpr std::size_t Record = 51;
-  for (std::size_t at = 0; at < bytes.size() && bytes[at] != 0; at += Record) {
-    if (bytes.size() - at < Record) break;
+  for (std::size_t at = 0; at < file.size() && bytes[at] != 0; at += Record) {
+    if (file.size() - at < Record) break;
     const int code = bytes[at];
     if (code > 128) continue;  // FontGlyph has no room for it
     std::size_t cell = at + 1;
