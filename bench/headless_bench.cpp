@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/program.h"
+#include "core/state.h"
 #include "host/host_headless.h"
 
 static void Start_Up_And_Wait(benchmark::State& state) {
@@ -16,7 +17,7 @@ static void Start_Up_And_Wait(benchmark::State& state) {
   options.script = "idle 4000\n";  // 100 s of waiting at the start-up log
   double virtual_seconds = 0;
   for (auto _ : state) {
-    Headless_Run(options, Main_Program);
+    Headless_Run(options, Main_Program, Format_Game_State);
     virtual_seconds += Headless_Virtual_Seconds();
   }
   state.counters["virtual_s_per_s"] = benchmark::Counter(virtual_seconds, benchmark::Counter::kIsRate);
@@ -35,7 +36,7 @@ static void Two_Player_Round(benchmark::State& state) {
       "key Enter\nkey Enter\nkey Enter\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\n"
       "type AL\nkey Enter\ntype BO\nkey Enter\nkey Enter\nkey Enter\n"
       "hold Up 18\nhold Left 5\nkey Space\nkey Space\nkey Space\nkey Space\nkey Enter\nkey Enter\nkey Esc\nquit\n";
-  for (auto _ : state) Headless_Run(options, Main_Program);
+  for (auto _ : state) Headless_Run(options, Main_Program, Format_Game_State);
 }
 BENCHMARK(Two_Player_Round)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -46,7 +47,7 @@ static void Two_Round_Tournament(benchmark::State& state) {
   Headless_Options options;
   options.out_dir = "/tmp";
   options.script.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  for (auto _ : state) Headless_Run(options, Main_Program);
+  for (auto _ : state) Headless_Run(options, Main_Program, Format_Game_State);
 }
 BENCHMARK(Two_Round_Tournament)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

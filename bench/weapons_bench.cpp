@@ -81,7 +81,7 @@ static void Twenty_Weapons(benchmark::State& state) {
   double game_seconds = 0;
   for (auto _ : state) {
     weapons_fired = 0;
-    Headless_Run(options, Fire_Every_Weapon);
+    Headless_Run(options, Fire_Every_Weapon, Format_Game_State);
     if (weapons_fired != 20) {
       state.SkipWithError("the script and the weapons went out of step");
       break;

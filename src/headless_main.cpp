@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/program.h"
+#include "core/state.h"
 #include "host/host_headless.h"
 
 int main(int argc, char** argv) {
@@ -42,5 +43,5 @@ int main(int argc, char** argv) {
   text << in.rdbuf();
   options.script = text.str();
   options.script_name = script_path;
-  return Headless_Run(options, Main_Program);
+  return Headless_Run(options, Main_Program, Format_Game_State);
 }

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "core/program.h"
+#include "core/state.h"
 #include "host/console_grid.h"
 #include "host/host.h"
 #include "host/host_headless.h"
@@ -36,7 +37,7 @@ Game_Run Run_Game(const std::string& script, void (*entry)(), void (*prepare)(co
   options.out_dir = ".";
   options.trace_file = "trace.txt";
   options.script = script;
-  run.status = Headless_Run(options, entry ? entry : Main_Program);
+  run.status = Headless_Run(options, entry ? entry : Main_Program, Format_Game_State);
   fs::current_path(previous);
 
   const Console_Grid& console = Headless_Console();

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "core/state.h"
 #include "host/console_grid.h"
 #include "host/headless_script.h"
 #include "host/host_common.h"
@@ -68,6 +67,7 @@ struct Headless {
 
   std::string out_dir;
   std::FILE* trace = nullptr;
+  std::string (*format_state)() = nullptr;
 };
 
 Headless h;
@@ -111,7 +111,7 @@ void Write_Console(const std::string& name) {
 void Write_Finals() {
   Write_Console("final-console.txt");
   Write_Frame_Png(Out_Path("final.png"), h.frame, h.palette);
-  const std::string state = Format_Game_State();
+  const std::string state = h.format_state();
   Write_Bytes(Out_Path("final-state.txt"), state.data(), state.size());
 }
 
@@ -141,7 +141,7 @@ void Run_Output(const Script_Command& c) {
     }
     case Script_Command::Console: Write_Console(c.text); break;
     case Script_Command::State: {
-      const std::string s = Format_Game_State();
+      const std::string s = h.format_state();
       ok = Write_Bytes(Out_Path(c.text), s.data(), s.size());
       break;
     }
@@ -309,9 +309,10 @@ std::uint32_t Host_Random_Seed() { return Script_Seed(h.seed, h.reseeds++); }
 const Console_Grid& Headless_Console() { return h.console; }
 double Headless_Virtual_Seconds() { return static_cast<double>(h.now) / 1e9; }
 
-int Headless_Run(const Headless_Options& options, void (*game_main)()) {
+int Headless_Run(const Headless_Options& options, void (*game_main)(), std::string (*format_state)()) {
   h.~Headless();
   new (&h) Headless();
+  h.format_state = format_state;
   h.seed = options.seed;
   h.out_dir = options.out_dir;
   std::string error;

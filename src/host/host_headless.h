@@ -14,10 +14,12 @@ struct Headless_Options {
   std::string script_name = "script";  // for messages
 };
 
-// Runs game_main (normally Main_Program) in the current directory under the headless host.
+// Runs game_main (normally Main_Program) in the current directory under the headless host;
+// format_state (normally Format_Game_State) writes the game state for `state` and the final
+// files, so the host needs to know nothing of the game's globals.
 // Returns the exit status: the game's own (0 normal end, 1 fatal), 0 when the script is used
 // up or says quit, 2 for a script that does not parse, 3 when the game hangs.
-int Headless_Run(const Headless_Options& options, void (*game_main)());
+int Headless_Run(const Headless_Options& options, void (*game_main)(), std::string (*format_state)());
 
 // What the last run left behind, for tests that run the game in-process.
 struct Console_Grid;
