@@ -9,6 +9,7 @@
 #include "harness.h"
 #include "host/host.h"
 #include "screen/font.h"
+#include "screens/credits.h"
 #include "screens/menus.h"
 
 namespace {

@@ -16,11 +16,6 @@ constexpr double Degrees_To_Radians = 0.017453292522222223;
 std::string Value_Text(long long v) { return Trimmed(Number_Text(v)); }
 }  // namespace
 
-void Draw_Player_Label(int colour) {
-  Draw_Text("PLAYER" + Number_Text(CurrentPlayer), 0, 0, colour);
-  Draw_Text(PlayerName(CurrentPlayer), 0, 10, colour);
-}
-
 void Draw_Weapon_Fields(int colour) {
   Draw_Text(CurrentWeapon == 0 ? std::string("STANDARD CANNON") : WeaponName(CurrentWeapon), 140, 189, colour);
   Draw_Text("LEFT:", 256, 182, colour);

@@ -4,6 +4,8 @@
 // and drawing the new text.
 #pragma once
 
+#include "battlefield/player_label.h"  // the label belongs to the aiming display
+
 // The whole bar for CurrentPlayer and CurrentWeapon, and the player label.
 void Draw_Status_Bar();
 // Saves the 14 x 14 area under the current player's tank, draws its barrel and the angle value.
@@ -13,7 +15,5 @@ void Erase_Aim(int player);
 void Draw_Power();
 void Erase_Power();
 
-// "PLAYER n" at (0, 0) and the player's name at (0, 10), in a colour (255 erases them).
-void Draw_Player_Label(int colour);
 // The weapon name, "LEFT:" and the units (or "UNLIMITED"), in a colour (27 erases them).
 void Draw_Weapon_Fields(int colour);

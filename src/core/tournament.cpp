@@ -11,7 +11,7 @@
 #include "screen/font.h"
 #include "screen/graphics.h"
 #include "screen/input.h"
-#include "screens/menus.h"
+#include "screens/credits.h"
 #include "screens/score_table.h"
 #include "screens/text_entry.h"
 #include "screens/weapon_shop.h"

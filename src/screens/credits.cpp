@@ -9,7 +9,6 @@
 #include "screen/graphics.h"
 #include "screen/input.h"
 #include "screen/text.h"
-#include "screens/menus.h"
 #include "sound/sound.h"
 
 namespace {

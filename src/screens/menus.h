@@ -1,9 +1,6 @@
 // The main menu, the new-tournament screen and the options screen.
 #pragma once
 
-// The game's credit line on the menus and the name entry.
-inline constexpr const char* Byline_Text = "BY THE ORDNAX TEAM";
-
 // Runs until "QUIT" is chosen.
 void Main_Menu();
 // Players, dirt falls, initial cash, games; starts tournaments; saves on "BACK TO MAIN MENU".

@@ -1,6 +1,6 @@
 #include "weapons/preview.h"
 
-#include "battlefield/status_bar.h"
+#include "battlefield/player_label.h"
 #include "battlefield/tanks.h"
 #include "core/state.h"
 #include "screen/graphics.h"
