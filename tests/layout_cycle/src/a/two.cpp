@@ -1,0 +1,5 @@
+#include "a/two.h"
+
+#include <vector>
+
+#include "one.h"  // beside it: the circle closes here
