@@ -344,3 +344,43 @@ TEST(Title, FilesThatEndTheProgram) {
     EXPECT_FALSE(title_returned);
   }
 }
+
+TEST(Title, ARefusedPictureIsOneMoreLineUnderTheStartUpLog) {
+  struct Case {
+    const char* name;
+    void (*prepare)(const std::string& dir);
+    std::string message;
+  };
+  const Case cases[] = {
+      {"empty", [](const std::string& dir) { std::ofstream(dir + "/DATA/PICTURES/TITLE.GIF", std::ios::trunc); },
+       Gif_Not_Gif89a},
+      {"version 87a", [](const std::string& dir) { std::ofstream(dir + "/DATA/PICTURES/TITLE.GIF", std::ios::trunc) << "GIF87a"; },
+       Gif_Not_Gif89a},
+      {"pixel aspect",
+       [](const std::string& dir) {
+         std::ofstream(dir + "/DATA/PICTURES/TITLE.GIF", std::ios::trunc) << std::string("GIF89a\x04\x00\x02\x00\x00\x00\x31", 13);
+       },
+       Gif_Bad_Screen_Descriptor},
+      {"missing", [](const std::string& dir) { std::filesystem::remove(dir + "/DATA/PICTURES/TITLE.GIF"); },
+       "File not found: DATA\\PICTURES\\TITLE.GIF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Game_Run run = Run_Game("console log.txt\nkey Enter\n", nullptr, c.prepare);
+    EXPECT_EQ(run.status, 1);
+    // The log as it stood at its last line, "Press any key to start...", and the message below it.
+    const std::vector<std::string> log = Lines(run.Read("log.txt")), log_attrs = Lines(run.Read("log.txt.attr"));
+    ASSERT_EQ(log.size(), 25u);
+    std::size_t end = 0;
+    while (end < log.size() && log[end].find_first_not_of(' ') != std::string::npos) ++end;
+    ASSERT_EQ(log[end - 1].rfind("Press any key to start...", 0), 0u);
+    ASSERT_EQ(run.console.size(), 25u);
+    for (std::size_t i = 0; i < end; ++i) {
+      EXPECT_EQ(run.console[i], log[i]) << "row " << i + 1;
+      EXPECT_EQ(run.attrs[i], log_attrs[i]) << "row " << i + 1;
+    }
+    EXPECT_EQ(run.console[end], c.message + std::string(80 - c.message.size(), ' '));
+    EXPECT_EQ(run.attrs[end], log_attrs[end]);  // light grey on black, as the log's own lines
+    for (std::size_t i = end + 1; i < 25; ++i) EXPECT_EQ(run.console[i], std::string(80, ' ')) << "row " << i + 1;
+  }
+}

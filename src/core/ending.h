@@ -6,5 +6,6 @@
 
 // Ends the program with a status (0 normal, 1 fatal).
 [[noreturn]] void End_Program(int status);
-// Ends the program on a failure: the message goes on the text console and to standard error.
+// Ends the program on a failure: the message goes on the text console, as one more line under
+// what it shows (from the graphics screen too), and to standard error.
 [[noreturn]] void Fatal_Error(const std::string& message);

@@ -195,10 +195,8 @@ void Input_Wait(const char* kind) {
 
 // ---- The host calls
 
-void Host_Set_Mode(Host_Mode mode) {
-  if (mode == Host_Mode::Text && h.mode != Host_Mode::Text) h.console.Clear();
-  h.mode = mode;
-}
+// The text console lives on behind the graphics screen: the game clears it when it wants to.
+void Host_Set_Mode(Host_Mode mode) { h.mode = mode; }
 Host_Mode Host_Current_Mode() { return h.mode; }
 std::uint8_t* Host_Frame() { return h.frame; }
 std::uint8_t* Host_Palette() { return h.palette; }

@@ -532,10 +532,8 @@ void Host_Sdl_Resize(int w, int h) {
 
 // ---- The host calls
 
-void Host_Set_Mode(Host_Mode mode) {
-  if (mode == Host_Mode::Text && s.mode != Host_Mode::Text) s.console.Clear();
-  s.mode = mode;
-}
+// The text console lives on behind the graphics screen: the game clears it when it wants to.
+void Host_Set_Mode(Host_Mode mode) { s.mode = mode; }
 Host_Mode Host_Current_Mode() { return s.mode; }
 std::uint8_t* Host_Frame() { return s.frame; }
 std::uint8_t* Host_Palette() { return s.palette; }
