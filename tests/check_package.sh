@@ -3,7 +3,8 @@
 # BUILD_DIR and checks it: its name, its run-time dependencies, and no error from lintian.
 set -euo pipefail
 source=$1 dir=$2
-"$source/script/package" "$dir" > "$dir.log" 2>&1 || { cat "$dir.log"; exit 1; }
+mkdir -p "$dir"
+"$source/script/package" "$dir" > "$dir/script-package.log" 2>&1 || { cat "$dir/script-package.log"; exit 1; }
 version=$(sed -n 's/^project(Ordnax VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
 deb="$dir/ordnax_${version}_$(dpkg --print-architecture).deb"
 [[ -f "$deb" ]] || { echo "no $deb"; ls "$dir"; exit 1; }
