@@ -1,8 +1,13 @@
 # Runs a generator that writes a whole directory and checks that it still makes exactly the
-# committed files: TOOL OUTPUT_DIR, then each of FILES (separated by commas) against EXPECTED_DIR.
+# committed files: TOOL [INPUT] OUTPUT_DIR, then each of FILES (separated by commas) against
+# EXPECTED_DIR.
 file(REMOVE_RECURSE ${OUTPUT_DIR})
 file(MAKE_DIRECTORY ${OUTPUT_DIR})
-execute_process(COMMAND ${TOOL} ${OUTPUT_DIR} RESULT_VARIABLE rc)
+if(DEFINED INPUT)
+  execute_process(COMMAND ${TOOL} ${INPUT} ${OUTPUT_DIR} RESULT_VARIABLE rc)
+else()
+  execute_process(COMMAND ${TOOL} ${OUTPUT_DIR} RESULT_VARIABLE rc)
+endif()
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${TOOL} failed (${rc})")
 endif()
