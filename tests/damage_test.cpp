@@ -459,7 +459,8 @@ TEST(Damage, ARaisedShieldReplacesTheRingUpAndNoRingPixelOutlivesIt) {
     SCOPED_TRACE(testing::Message() << "shield " << c.first << " then shield " << c.second);
     shield_swap = &c;
     const std::string next = c.first == c.second ? "" : "key X\n";
-    const Game_Run run = Run_Game("key Space\ndump d0.bin\nkey Space\n" + next + "key Space\nstate s1.txt\ndump d1.bin\n" +
+    const Game_Run run = Run_Game("key Space\ndump d0.bin\nkey Space\n" + next +
+                                      "key Space\nstate s1.txt\ndump d1.bin\n"
                                       "key Space\nkey X\nkey Space\nstate s2.txt\ndump d2.bin\nkey Esc\n",
                                   Shield_Swap_Round);
     ASSERT_EQ(run.status, 0);
