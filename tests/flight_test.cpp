@@ -296,8 +296,9 @@ TEST(Flight, OutOfSightAboveTheScreenNoTimePassesAndAShellThatCannotComeBackIsAM
   };
   const std::vector<Case> cases = {
       // Today's landing points, without the hour above the screen.
-      {"gravity 0.3 at speed 1, straight up at 250: back onto its column", {{100, 100}, 90, 250, 0, 0.3f}, 1.0, true, 1.5},
-      {"gravity 0.03 at speed 1, straight up at 250: back after 83 333 time units", {{100, 100}, 90, 250, 0, 0.03f}, 1.0,
+      {"gravity 0.3 at speed 1, straight up at 250: back onto its column", {{100, 100}, 90, 250, 0, 0.3f}, 1.0, true,
+       1.5},
+      {"gravity 0.03 at speed 1, straight up at 250: back after 83 333 units", {{100, 100}, 90, 250, 0, 0.03f}, 1.0,
        true, 1.5},
       {"straight up at 100 at the defaults: 2 500 rows above the screen and back", {{100, 100}, 90, 100, 0, 9.8f}, 6.0,
        true, 0.5},
@@ -361,8 +362,9 @@ TEST(Flight, TheEndlessShotsOfAnEditedSettingsFileNoLongerFreezeTheGame) {
     Next_Settings() = {};
     Next_Settings().gravity = c.shot.gravity;
     Next_Settings().shoot_speed = c.shoot_speed;
-    const Game_Run run = Run_Game(Keys_To_Round + c.aim + "state aimed.txt\ndump aimed.bin\nkey Space\nstate shot.txt\nquit\n",
-                                  nullptr, Write_Next_Settings, 31);
+    const std::string script =
+        Keys_To_Round + c.aim + "state aimed.txt\ndump aimed.bin\nkey Space\nstate shot.txt\nquit\n";
+    const Game_Run run = Run_Game(script, nullptr, Write_Next_Settings, 31);
     ASSERT_EQ(run.status, 0) << "the runner saw no input for an hour";
     const std::string aimed = run.Read("aimed.txt"), shot = run.Read("shot.txt");
     ASSERT_EQ(State_Value(aimed, "Wind"), "0");

@@ -131,8 +131,9 @@ TEST(Tournament, CashNeverWrapsAroundHoweverMuchThereIs) {
     // AL buys weapon 10 (a blast centred on its own tank) and BO nothing, both weapon 1 when it
     // pays; AL presses the button, and the taunt, the banner and the table take a key each. Both
     // leave the next shop at once, and Esc ends the tournament in its second round.
-    const std::string shop_al = std::string(buy_first ? "key Right\n" : "") + Keys("Down", 9) + "key Right\nkey Enter\n";
-    const std::string shop_bo = std::string(buy_first ? "key Right\n" : "") + "key Enter\n";
+    const std::string first = buy_first ? "key Right\n" : "";
+    const std::string shop_al = first + Keys("Down", 9) + "key Right\nkey Enter\n";
+    const std::string shop_bo = first + "key Enter\n";
     const std::string to_shop = Keys_To_Round.substr(0, Keys_To_Round.rfind("key Enter\nkey Enter\n"));
     const std::string button = buy_first ? "key x\nkey x\n" : "key x\n";
     const Game_Run run = Run_Game(to_shop + shop_al + shop_bo + "state round.txt\n" + button +

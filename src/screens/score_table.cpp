@@ -18,8 +18,9 @@ void Show_Score_Table() {
       if (PlayerName(b) != RoundRanking(a)) continue;
       const auto payment = static_cast<Integer>(2500 - 305 * a);
       // Cash that reached the top some other way (a weapon list's negative price) stays there.
-      Cash(b) = static_cast<Long>(std::clamp<long long>(static_cast<long long>(Cash(b)) + payment,
-                                                        std::numeric_limits<Long>::min(), std::numeric_limits<Long>::max()));
+      const long long paid = static_cast<long long>(Cash(b)) + payment;
+      Cash(b) = static_cast<Long>(
+          std::clamp<long long>(paid, std::numeric_limits<Long>::min(), std::numeric_limits<Long>::max()));
       RankCash(a) = Cash(b);
       RankName(a) = PlayerName(b);
       break;
