@@ -4,10 +4,15 @@
 
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "battlefield/round.h"
 #include "core/numeric.h"
+#include "field.h"
 #include "harness.h"
 #include "host/host.h"
 #include "screen/font.h"
@@ -411,4 +416,73 @@ TEST(Damage, DestroyingADeadTankShowsAndWaitsForNothing) {
   EXPECT_EQ(RoundRanking(2), "");
   Randomize(7);
   EXPECT_EQ(next_draw, Rnd());
+}
+
+namespace {
+struct Shield_Swap {
+  int first, second;  // the shield raised, then the one raised over it
+};
+const Shield_Swap* shield_swap = nullptr;
+
+// Player 1 at x 20 raises one shield, player 2 shoots into the land far away, player 1 raises
+// the second shield, player 2 shoots again, player 1 teleports to a random place.
+void Shield_Swap_Round() {
+  field::Flat(2, 5);
+  Inventory(1, shield_swap->first) = 1;
+  Inventory(1, shield_swap->second) = static_cast<Integer>(Inventory(1, shield_swap->second) + 1);
+  Inventory(1, 12) = 1;
+  ChosenWeapon(1) = static_cast<Integer>(shield_swap->first);
+  Play_Round();
+}
+
+// The ring colours (17..25) a dump shows at the ring points of a tank standing at (x, y).
+std::map<int, int> Ring_Colours_At(const std::vector<std::uint8_t>& frame, int x, int y,
+                                   const std::set<std::pair<int, int>>& except = {}) {
+  const Integer keep_x = TankX(8), keep_y = TankY(8);
+  TankX(8) = static_cast<Integer>(x);
+  TankY(8) = static_cast<Integer>(y);
+  std::map<int, int> colours;
+  for (const auto& [px, py] : scene::Ring(8)) {
+    if (px < 0 || px > 319 || py < 0 || py > 199 || except.count({px, py})) continue;
+    const int c = frame[static_cast<std::size_t>(py * 320 + px)];
+    if (c >= 17 && c <= 25) ++colours[c];
+  }
+  TankX(8) = keep_x;
+  TankY(8) = keep_y;
+  return colours;
+}
+}  // namespace
+
+TEST(Damage, ARaisedShieldReplacesTheRingUpAndNoRingPixelOutlivesIt) {
+  const std::vector<Shield_Swap> cases = {{4, 1}, {1, 4}, {2, 3}, {3, 2}, {3, 3}};
+  for (const Shield_Swap& c : cases) {
+    SCOPED_TRACE(testing::Message() << "shield " << c.first << " then shield " << c.second);
+    shield_swap = &c;
+    const std::string next = c.first == c.second ? "" : "key X\n";
+    const Game_Run run = Run_Game("key Space\ndump d0.bin\nkey Space\n" + next +
+                                      "key Space\nstate s1.txt\ndump d1.bin\n"
+                                      "key Space\nkey X\nkey Space\nstate s2.txt\ndump d2.bin\nkey Esc\n",
+                                  Shield_Swap_Round);
+    ASSERT_EQ(run.status, 0);
+    const int x = field::Value(run, "s1.txt", "TankX(1)"), y = field::Value(run, "s1.txt", "TankY(1)");
+    const int first_colour = 2 * (c.first + 1) + 15, second_colour = 2 * (c.second + 1) + 15;
+    const std::map<int, int> first = Ring_Colours_At(field::Dumped_Frame(run, "d0.bin"), x, y);
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(first.begin()->first, first_colour);
+    EXPECT_EQ(field::Value(run, "s1.txt", "ShieldStrength(1)"), c.second + 1);
+    // The whole ring again, in the new shield's colour and no other.
+    const std::map<int, int> second = Ring_Colours_At(field::Dumped_Frame(run, "d1.bin"), x, y);
+    EXPECT_EQ(second, (std::map<int, int>{{second_colour, first.begin()->second}}));
+
+    // The ring went with the tank: nothing in a ring colour is left at its old place.
+    const int x2 = field::Value(run, "s2.txt", "TankX(1)"), y2 = field::Value(run, "s2.txt", "TankY(1)");
+    ASSERT_NE(std::make_pair(x, y), std::make_pair(x2, y2));
+    const std::vector<std::uint8_t> after = field::Dumped_Frame(run, "d2.bin");
+    TankX(8) = static_cast<Integer>(x2);
+    TankY(8) = static_cast<Integer>(y2);
+    EXPECT_EQ(Ring_Colours_At(after, x, y, scene::Ring(8)), (std::map<int, int>{}));
+    const std::map<int, int> moved = Ring_Colours_At(after, x2, y2);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved.begin()->first, second_colour);
+  }
 }

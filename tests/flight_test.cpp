@@ -5,13 +5,16 @@
 #include <cstdint>
 #include <cstring>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "battlefield/tanks.h"
 #include "core/state.h"
 #include "host/host.h"
+#include "host/host_headless.h"
 #include "run_body.h"
+#include "settings_record.h"
 #include "screen/graphics.h"
 #include "weapons/flight.h"
 
@@ -280,5 +283,112 @@ TEST(Flight, FlightsThatCanNeverStopEndAsAMissAndTheOthersStillLand) {
     }
     EXPECT_EQ(wind_after, c.shot.wind);
     EXPECT_EQ(shell_pixels, 0);
+  }
+}
+
+TEST(Flight, OutOfSightAboveTheScreenNoTimePassesAndAShellThatCannotComeBackIsAMiss) {
+  struct Case {
+    const char* what;
+    Shot shot;
+    double shoot_speed;
+    bool lands;
+    double most_seconds;  // of game time the flight may take
+  };
+  const std::vector<Case> cases = {
+      // Today's landing points, without the hour above the screen.
+      {"gravity 0.3 at speed 1, straight up at 250: back onto its column", {{100, 100}, 90, 250, 0, 0.3f}, 1.0, true,
+       1.5},
+      {"gravity 0.03 at speed 1, straight up at 250: back after 83 333 units", {{100, 100}, 90, 250, 0, 0.03f}, 1.0,
+       true, 1.5},
+      {"straight up at 100 at the defaults: 2 500 rows above the screen and back", {{100, 100}, 90, 100, 0, 9.8f}, 6.0,
+       true, 0.5},
+      {"steep and high at the defaults, with wind: out at the side above the screen", {{100, 100}, 80, 250, 4, 9.8f},
+       6.0, true, 0.5},
+      {"slowly down the screen, in sight all the way", {{100, 100}, 0, 0, 0, 0.001f}, 6.0, true, 90},
+      // Paths that cannot end within an hour.
+      {"gravity 1e-30, power 0: stands on its pixel", {{100, 100}, 90, 0, 0, 1e-30f}, 6.0, false, 0.1},
+      {"gravity 1e-30, power 0 at speed 1", {{100, 100}, 90, 0, 0, 1e-30f}, 1.0, false, 0.1},
+      {"gravity 1e-7, power 0 at speed 1: its first move is 78 minutes away", {{100, 100}, 0, 0, 0, 1e-7f}, 1.0, false,
+       0.1},
+      {"gravity 1e-30, straight up at 250", {{100, 100}, 90, 250, 0, 1e-30f}, 6.0, false, 1.0},
+      {"gravity 0.002, straight up at 250: back after 1 250 000 time units", {{100, 100}, 90, 250, 0, 0.002f}, 15.0,
+       false, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Flight_Result r;
+    Walk expected;
+    double seconds = -1;
+    int wind_after = 0, shell_pixels = -1;
+    const Game_Run run = Run_Body([&] {
+      Battlefield();
+      ShootSpeed = c.shoot_speed;
+      if (c.lands) expected = Expected_Walk(c.shot);
+      const double before = Headless_Virtual_Seconds();
+      r = Fly(c.shot);
+      seconds = Headless_Virtual_Seconds() - before;
+      wind_after = Wind;
+      shell_pixels = static_cast<int>(std::count(Host_Frame(), Host_Frame() + 64000, Colour_Text));
+    });
+    EXPECT_EQ(run.status, 0) << "the runner saw no input for an hour";
+    if (run.status != 0) continue;
+    EXPECT_EQ(r.impacts, c.lands ? 1 : 0);
+    if (c.lands) {
+      EXPECT_EQ(r.at, expected.stop);
+    }
+    EXPECT_LE(seconds, c.most_seconds);
+    EXPECT_EQ(wind_after, c.shot.wind);
+    EXPECT_EQ(shell_pixels, 0);
+  }
+}
+
+TEST(Flight, TheEndlessShotsOfAnEditedSettingsFileNoLongerFreezeTheGame) {
+  // Seed 31 plays its first round without wind; AL is first. The keys set the barrel and the
+  // power, then fire.
+  struct Case {
+    const char* what;
+    Shot shot;  // its start point is the barrel tip the run reports
+    double shoot_speed;
+    const char* aim;
+    bool lands;  // else a miss: no explosion
+  };
+  const std::vector<Case> cases = {
+      {"gravity 0.3, speed 1, straight up at 250: back down its own column", {{}, 90, 250, 0, 0.3f}, 1.0,
+       "hold Up 18\nhold Right 120\n", true},
+      {"gravity 1e-30, power 0", {{}, 0, 0, 0, 1e-30f}, 6.0, "hold Left 5\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Next_Settings() = {};
+    Next_Settings().gravity = c.shot.gravity;
+    Next_Settings().shoot_speed = c.shoot_speed;
+    const std::string script =
+        Keys_To_Round + c.aim + "state aimed.txt\ndump aimed.bin\nkey Space\nstate shot.txt\nquit\n";
+    const Game_Run run = Run_Game(script, nullptr, Write_Next_Settings, 31);
+    ASSERT_EQ(run.status, 0) << "the runner saw no input for an hour";
+    const std::string aimed = run.Read("aimed.txt"), shot = run.Read("shot.txt");
+    ASSERT_EQ(State_Value(aimed, "Wind"), "0");
+    ASSERT_EQ(State_Value(aimed, "CurrentPlayer"), "1");
+    ASSERT_EQ(State_Value(aimed, "TankAngle(1)"), std::to_string(c.shot.angle));
+    ASSERT_EQ(State_Value(aimed, "TankPower(1)"), std::to_string(c.shot.power));
+    EXPECT_EQ(State_Value(shot, "CurrentPlayer"), "2");  // the next turn, its first key read
+    int booms = 0;
+    for (const std::string& line : Lines(run.Read("trace.txt")))
+      booms += line == "mailbox 56" || line == "mailbox 57" || line == "mailbox 58" || line == "mailbox 59";
+    EXPECT_EQ(booms, c.lands ? 2 : 0);  // each effect's code is sent twice
+    if (c.lands) {
+      // Where the path formula stops it on the screen as it was when AL fired.
+      const std::string frame = run.Read("aimed.bin");
+      ASSERT_EQ(frame.size(), 64768u);
+      std::memcpy(Host_Frame(), frame.data(), 64000);
+      Shot s = c.shot;
+      s.start = {std::stoi(State_Value(shot, "ShotStartX")), std::stoi(State_Value(shot, "ShotStartY"))};
+      const Walk expected = Expected_Walk(s);
+      EXPECT_EQ(expected.stop.first, s.start.first);
+      EXPECT_EQ(State_Value(shot, "ShotX") + "," + State_Value(shot, "ShotY"),
+                std::to_string(expected.stop.first) + "," + std::to_string(expected.stop.second));
+    }
+    // Start-up to the first turn takes under 4 seconds of game time, the aiming 7 at most.
+    EXPECT_LT(run.virtual_seconds, 30);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/ending.h"
 #include "core/numeric.h"
@@ -115,4 +116,42 @@ TEST(HeadlessScript, ParsesEveryCommandAndRefusesNonsense) {
     EXPECT_FALSE(Parse_Script(bad, c, error)) << bad;
   }
   EXPECT_EQ(Run_Game("jump 3\n").status, 2);
+}
+
+TEST(HeadlessScript, BlankLinesOfAnyKindAndCountsOutOfRange) {
+  struct Case {
+    const char* what;
+    std::string script;
+    int status;  // of the run: 0 the script used up, 2 a script error
+  };
+  const std::vector<Case> cases = {
+      {"a vertical tab", "\v\nidle 1\n", 0},
+      {"a form feed", "\f\nidle 1\n", 0},
+      {"a carriage return", "\r\nidle 1\n", 0},
+      {"two carriage returns", "\r\r\nidle 1\n", 0},
+      {"all of them, then a comment", " \t\v\f\r# blank\nidle 1\n", 0},
+      {"a vertical tab before a command", "\vidle 1\n", 0},
+      {"the longest idle", "idle 2147483647\nquit\n", 0},
+      {"an idle past the 64-bit clock", "idle 9223372036854775807\n", 2},
+      {"a hold past the 64-bit clock", "hold Up 9223372036854775807\n", 2},
+      {"an idle one past the top", "idle 2147483648\n", 2},
+      {"a hold one past the top", "hold Up 2147483648\n", 2},
+      {"a count beyond 64 bits", "idle 99999999999999999999\n", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Script_Command> commands;
+    std::string error;
+    EXPECT_EQ(Parse_Script(c.script, commands, error), c.status == 0) << error;
+    if (c.status == 2) {
+      EXPECT_EQ(error.substr(0, 3), "1: ");
+    }
+    // Run only what ends soon: the longest idle parses, and that is enough.
+    if (c.script.rfind("idle 2147483647", 0) == 0) continue;
+    const Game_Run run = Run_Game(c.script, Menu_Forever);
+    EXPECT_EQ(run.status, c.status);
+    if (c.status == 0) {
+      EXPECT_NEAR(run.virtual_seconds, 0.025, 0.02);  // the one idle unit ran
+    }
+  }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battlefield/round.h"
@@ -86,7 +87,7 @@ TEST(Preview, TheMarkIsWhereTheShellWouldFirstStop) {
     const int mark_x = Clamped(PreviewMarkX, 319), mark_y = Clamped(PreviewMarkY, 199);
     EXPECT_EQ(after[mark_y * 320 + mark_x], 4);
     const bool on_screen = PreviewMarkX == mark_x && PreviewMarkY == mark_y;
-    EXPECT_EQ(PreviewMarkColour, on_screen ? before[mark_y * 320 + mark_x] : -1);
+    EXPECT_EQ(PreviewMarkColour, before[mark_y * 320 + mark_x]);  // what the mark covers, clamped or not
     switch (c.where) {
       case Lands:
         EXPECT_TRUE(on_screen);
@@ -190,4 +191,53 @@ TEST(Preview, AtPowerZeroThereIsNoMarkUntilThePowerRises) {
   EXPECT_EQ(marks("d2.bin"), 1);
   EXPECT_EQ(field::Value(run, "s3.txt", "TankPower(1)"), 0);
   EXPECT_EQ(marks("d3.bin"), 0);  // erased at power 2, not shown again at 0
+}
+
+namespace {
+struct Edge_Case {
+  const char* what;
+  int angle, power;
+  void (*land)();  // land on the edge pixel the mark is clamped onto
+};
+const Edge_Case* edge_case = nullptr;
+
+// A preview fired at a path that leaves the screen where land touches the edge.
+void Edge_Preview() {
+  Aimed_Field({edge_case->angle, edge_case->power, false, 140, 0});
+  edge_case->land();
+  field::Arm(14);
+  Play_Round();
+}
+}  // namespace
+
+TEST(Preview, AMarkClampedOntoTheEdgeGivesBackWhatItCovered) {
+  const std::vector<Edge_Case> cases = {
+      {"off the right edge, column 319 land", 20, 250, [] { Fill_Box(319, 0, 319, 149, Colour_Land); }},
+      {"off the left edge, column 0 land", 175, 250, [] { Fill_Box(0, 0, 0, 149, Colour_Land); }},
+      {"off the top, row 0 land", 60, 250, [] { Fill_Box(40, 0, 319, 0, Colour_Land); }},
+  };
+  for (const Edge_Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    edge_case = &c;
+    // The preview, then the barrel 5 degrees up: the mark moves, and its old pixel comes back.
+    const Game_Run run = Run_Game(
+        "dump d0.bin\nkey Space\nstate s1.txt\ndump d1.bin\nhold Up 1\nstate s2.txt\ndump d2.bin\nkey Esc\n",
+        Edge_Preview);
+    ASSERT_EQ(run.status, 0);
+    const int x = field::Value(run, "s1.txt", "PreviewMarkX"), y = field::Value(run, "s1.txt", "PreviewMarkY");
+    const int cx = Clamped(x, 319), cy = Clamped(y, 199);
+    ASSERT_TRUE(x != cx || y != cy) << "the stop " << x << "," << y << " is on the screen";
+    const std::vector<std::uint8_t> before = field::Dumped_Frame(run, "d0.bin");
+    const std::vector<std::uint8_t> shown = field::Dumped_Frame(run, "d1.bin");
+    const std::vector<std::uint8_t> moved = field::Dumped_Frame(run, "d2.bin");
+    const std::size_t at = static_cast<std::size_t>(cy * 320 + cx);
+    ASSERT_EQ(before[at], Colour_Land);
+    EXPECT_EQ(shown[at], 4);
+    EXPECT_EQ(field::Value(run, "s1.txt", "PreviewMarkColour"), Colour_Land);
+    const int x2 = Clamped(field::Value(run, "s2.txt", "PreviewMarkX"), 319);
+    const int y2 = Clamped(field::Value(run, "s2.txt", "PreviewMarkY"), 199);
+    ASSERT_NE(std::make_pair(cx, cy), std::make_pair(x2, y2));
+    EXPECT_EQ(moved[at], Colour_Land);  // no notch
+    EXPECT_EQ(moved[static_cast<std::size_t>(y2 * 320 + x2)], 4);
+  }
 }

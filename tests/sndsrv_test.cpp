@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "sndsrv/command_file.h"
 #include "sndsrv/server.h"
 #include "sndsrv_support.h"
@@ -138,6 +142,78 @@ TEST_F(SoundServer, RefusedNamesAndBrokenFilesCostOnlyTheirSound) {
   EXPECT_EQ(Count(log, "cannot load the sound DATA/SOUNDS/BROKEN.WAV"), 1) << log;
   EXPECT_EQ(Count(log, "no sound named for slot 7"), 1) << log;
   EXPECT_EQ(Count(log, "cannot load the music DATA/MUSIC/NONE.MOD"), 1) << log;
+  Quit_And_Expect_Exit();
+}
+
+namespace {
+// A WAV's bytes with one header field (little-endian, `bytes` long, at `offset`) set to `value`.
+std::string With_Field(std::string wav, std::size_t offset, int bytes, std::uint32_t value) {
+  for (int i = 0; i < bytes; ++i) wav[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  return wav;
+}
+
+// The most memory a process has held, in kB.
+long Peak_Kilobytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+}  // namespace
+
+TEST_F(SoundServer, AbsurdWavHeadersAreRefusedBeforeLoadingAtTheCostOfThatSoundOnly) {
+  Start();
+  // LOW.WAV: mono, 16 bits, 22050 Hz, 1 s. Fields: channels at 22, rate at 24, bytes a
+  // second at 28, block size at 32, bits at 34.
+  const std::string good = Read_File(Dir() / "DATA/SOUNDS/LOW.WAV");
+  const std::string slow = With_Field(With_Field(good, 24, 4, 8000), 28, 4, 16000);  // low, but a real rate
+  Write_File(Dir() / "DATA/SOUNDS/SLOW.WAV", slow);
+  std::string long_wav = slow;  // 8000 Hz for 61 s: 488 000 samples
+  long_wav.resize(44 + 488000 * 2, '\0');
+  long_wav = With_Field(With_Field(long_wav, 4, 4, 36 + 488000 * 2), 40, 4, 488000 * 2);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"HERTZ1", With_Field(With_Field(good, 24, 4, 1), 28, 4, 2), "a sample rate of 1 Hz"},
+      {"HERTZ0", With_Field(good, 24, 4, 0), "a sample rate of 0 Hz"},
+      {"GIGAHERTZ", With_Field(good, 24, 4, 4000000000u), "a sample rate of 4000000000 Hz"},
+      {"MUTE", With_Field(good, 22, 2, 0), "0 channels"},
+      {"CROWD", With_Field(good, 22, 2, 200), "200 channels"},
+      {"NOBITS", With_Field(good, 34, 2, 0), "0 bits a sample"},
+      {"NOBLOCK", With_Field(good, 32, 2, 0), "a block size of 0"},
+      {"MINUTE", long_wav, "a sound of 61 seconds"},
+      {"NOFORMAT", "RIFF" + good.substr(4, 8) + good.substr(36), "sound data before its format"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write_File(Dir() / "DATA/SOUNDS" / (std::string(c.name) + ".WAV"), c.bytes);
+    const std::string name = std::string("DATA\\SOUNDS\\") + c.name + ".WAV";
+    // The refused sound in slot 1, the others fine; the answer comes at once.
+    game_.Write_Command_File({name, "DATA\\SOUNDS\\SLOW.WAV", "DATA\\SOUNDS\\HIGH.WAV", "DATA\\SOUNDS\\SHORT.WAV",
+                              "DATA\\SOUNDS\\SHORT.WAV", "DATA\\SOUNDS\\SHORT.WAV", "DATA\\SOUNDS\\SHORT.WAV",
+                              "DATA\\SOUNDS\\SHORT.WAV"});
+    const auto sent = Clock::now();
+    ASSERT_TRUE(game_.Send(3, 1000ms));
+    EXPECT_LT(Clock::now() - sent, 500ms);
+    const std::string log = Log();
+    EXPECT_EQ(Count(log, "cannot load the sound DATA/SOUNDS/" + std::string(c.name) + ".WAV: its header is refused (" +
+                             c.says + ")"),
+              1)
+        << log;
+  }
+  EXPECT_LT(Peak_Kilobytes(server_.Pid()), 100 * 1024) << "kB at the most";
+  ASSERT_TRUE(game_.Send(4, {" 100 ", " 100 ", " 100 "}));
+  ASSERT_TRUE(game_.Send(56));
+  EXPECT_LT(out_.Rms_Ahead(0, 0.3), Silent) << "the slot of the refused sound is empty";
+  ASSERT_TRUE(game_.Send(57));
+  EXPECT_GT(out_.Rms_Ahead(0, 0.12), Loud) << "8000 Hz is a rate an effect may have";
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(game_.Send(58));
+  EXPECT_GT(out_.Rms_Ahead(0, 0.12), Loud) << "the other slots are unharmed";
+  EXPECT_EQ(Count(Log(), "SLOW.WAV"), 0) << Log();
   Quit_And_Expect_Exit();
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "settings_record.h"
 
 namespace {
 
@@ -85,4 +88,69 @@ TEST(Tournament, AnAllZeroSettingsFilePlaysSafely) {
   EXPECT_EQ(State_Value(menu, "NumPlayers"), "0");
   EXPECT_EQ(State_Value(menu, "ShootSpeed"), "0");
   EXPECT_EQ(State_Value(menu, "NumGames"), "0");
+}
+
+namespace {
+// WEAPONS.TXT with the first weapon's price changed, for the next run's prepare step.
+std::string first_weapon_price;
+
+void Prepare_Cash_Run(const std::string& dir) {
+  Write_Next_Settings(dir);
+  if (first_weapon_price.empty()) return;
+  const std::string path = dir + "/DATA/TXT/WEAPONS.TXT";
+  std::ifstream in(path, std::ios::binary);
+  std::string list((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  const std::size_t comma = list.find(','), end = list.find('\r');
+  list.replace(comma + 1, end - comma - 1, first_weapon_price);
+  std::ofstream(path, std::ios::binary) << list;
+}
+}  // namespace
+
+TEST(Tournament, CashNeverWrapsAroundHoweverMuchThereIs) {
+  constexpr long long Top = 2147483647;
+  constexpr long long Held = 2000000000;  // the most starting cash a tournament plays with
+  struct Case {
+    const char* what;
+    std::int32_t initial_cash;
+    const char* first_price;  // of weapon 1, which both players buy one of
+    long long al_round, bo_round;  // cash after the round: AL last (1890), BO first (2195)
+  };
+  const std::vector<Case> cases = {
+      {"the top from a settings file is held", 2147483647, "", Held - 500 + 1890, Held + 2195},
+      {"near the top from a settings file is held", 2147482500, "", Held - 500 + 1890, Held + 2195},
+      {"at the hold it stays", 2000000000, "", Held - 500 + 1890, Held + 2195},
+      {"a negative price lifts cash near the top; the pay stops there", 2000000000, "-147483000", Top, Top},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Next_Settings() = {};
+    Next_Settings().initial_cash = c.initial_cash;
+    first_weapon_price = c.first_price;
+    const bool buy_first = *c.first_price != '\0';
+    // AL buys weapon 10 (a blast centred on its own tank) and BO nothing, both weapon 1 when it
+    // pays; AL presses the button, and the taunt, the banner and the table take a key each. Both
+    // leave the next shop at once, and Esc ends the tournament in its second round.
+    const std::string first = buy_first ? "key Right\n" : "";
+    const std::string shop_al = first + Keys("Down", 9) + "key Right\nkey Enter\n";
+    const std::string shop_bo = first + "key Enter\n";
+    const std::string to_shop = Keys_To_Round.substr(0, Keys_To_Round.rfind("key Enter\nkey Enter\n"));
+    const std::string button = buy_first ? "key x\nkey x\n" : "key x\n";
+    const Game_Run run = Run_Game(to_shop + shop_al + shop_bo + "state round.txt\n" + button +
+                                      "key Space\nkey Space\nkey Space\nkey Space\nstate table.txt\n"
+                                      "key Enter\nkey Enter\nkey Esc\nstate menu.txt\nquit\n",
+                                  nullptr, Prepare_Cash_Run);
+    ASSERT_EQ(run.status, 0);
+    const std::string round = run.Read("round.txt"), table = run.Read("table.txt");
+    ASSERT_EQ(State_Value(table, "RoundRanking(1)"), "\"BO\"");
+    EXPECT_EQ(State_Value(table, "Cash(1)"), std::to_string(c.al_round));
+    EXPECT_EQ(State_Value(table, "Cash(2)"), std::to_string(c.bo_round));
+    // The table's rows: BO first, or on equal cash still first for the better place.
+    EXPECT_EQ(State_Value(table, "RankName(1)"), "\"BO\"");
+    EXPECT_EQ(State_Value(table, "RankCash(1)"), std::to_string(c.bo_round));
+    EXPECT_EQ(State_Value(table, "RankCash(2)"), std::to_string(c.al_round));
+    // Held while the tournament plays; the menus get the file's value back.
+    EXPECT_EQ(State_Value(round, "InitialCash"), std::to_string(std::min<long long>(c.initial_cash, Held)));
+    EXPECT_EQ(State_Value(run.Read("menu.txt"), "InitialCash"), std::to_string(c.initial_cash));
+  }
 }

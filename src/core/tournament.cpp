@@ -58,6 +58,7 @@ struct Playable_Settings {
   Integer players = NumPlayers, games = NumGames, explosion = ExplosionSize, steepness = LandSteepness;
   Single gravity = Gravity;
   double speed = ShootSpeed;
+  Long cash = InitialCash;
 
   Playable_Settings() {
     NumPlayers = std::clamp<Integer>(NumPlayers, 2, 8);
@@ -68,6 +69,8 @@ struct Playable_Settings {
     Gravity = std::clamp(Gravity, -1000.0f, 1000.0f);
     if (!std::isfinite(ShootSpeed) || ShootSpeed < 0.5) ShootSpeed = 0.5;
     ShootSpeed = std::min(ShootSpeed, 1000.0);
+    // Room below the 32-bit top for the best pay of every round there can be.
+    InitialCash = std::min<Long>(InitialCash, 2000000000);
   }
   ~Playable_Settings() {
     NumPlayers = players;
@@ -76,6 +79,7 @@ struct Playable_Settings {
     LandSteepness = steepness;
     Gravity = gravity;
     ShootSpeed = speed;
+    InitialCash = cash;
   }
 };
 }  // namespace

@@ -24,6 +24,10 @@ bool Parse_Int(const std::string& s, long long& v) {
   const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
+
+// A count of polls or delay units: 0 up to the 32-bit top, so that no sum with it can overflow
+// the runner's clock (an idle of that many units is over a year and a half of game time).
+bool Parse_Count(const std::string& s, long long& v) { return Parse_Int(s, v) && v >= 0 && v <= Script_Count_Max; }
 }  // namespace
 
 namespace {
@@ -81,8 +85,9 @@ bool Parse_Script(const std::string& text, std::vector<Script_Command>& out, std
   while (std::getline(in, raw)) {
     ++line;
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    // `type` keeps its text verbatim, spaces and '#' included.
-    std::size_t start = raw.find_first_not_of(" \t");
+    // `type` keeps its text verbatim, spaces and '#' included. A line of nothing but blanks of
+    // any kind (a lone vertical tab, form feed or carriage return too) is an empty line.
+    std::size_t start = raw.find_first_not_of(" \t\v\f\r");
     if (start == std::string::npos || raw[start] == '#') continue;
     if (raw.compare(start, 5, "type ") == 0) {
       for (char c : raw.substr(start + 5)) {
@@ -98,6 +103,7 @@ bool Parse_Script(const std::string& text, std::vector<Script_Command>& out, std
     std::istringstream words(raw.substr(0, hash));
     std::vector<std::string> w;
     for (std::string s; words >> s;) w.push_back(s);
+    if (w.empty()) continue;  // blanks only, as the stream's locale sees them
     const std::string& cmd = w[0];
     Script_Command c;
     c.line = line;
@@ -112,7 +118,7 @@ bool Parse_Script(const std::string& text, std::vector<Script_Command>& out, std
       c.kind = Script_Command::Hold;
       std::string entry;
       if (!Script_Key(w[1], entry, c.scan) || c.scan < 0) return fail("cannot hold " + w[1]);
-      if (!Parse_Int(w[2], c.a) || c.a < 0) return fail("bad poll count " + w[2]);
+      if (!Parse_Count(w[2], c.a)) return fail("bad poll count " + w[2]);
     } else if (cmd == "mouse" && want(2)) {
       c.kind = Script_Command::Mouse;
       if (!Parse_Int(w[1], c.a) || !Parse_Int(w[2], c.b)) return fail("bad mouse position");
@@ -120,7 +126,7 @@ bool Parse_Script(const std::string& text, std::vector<Script_Command>& out, std
       c.kind = Script_Command::Click;
     } else if (cmd == "idle" && want(1)) {
       c.kind = Script_Command::Idle;
-      if (!Parse_Int(w[1], c.a) || c.a < 0) return fail("bad idle count " + w[1]);
+      if (!Parse_Count(w[1], c.a)) return fail("bad idle count " + w[1]);
     } else if ((cmd == "snap" || cmd == "dump" || cmd == "console" || cmd == "state") && want(1)) {
       if (w[1].find('/') != std::string::npos || w[1] == "..") return fail("output names are plain file names");
       c.kind = cmd == "snap" ? Script_Command::Snap

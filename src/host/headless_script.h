@@ -12,6 +12,9 @@ struct Script_Command {
   long long a = 0, b = 0;  // Hold: polls; Mouse: x, y; Idle: delay units
 };
 
+// The largest count `hold` and `idle` take.
+inline constexpr long long Script_Count_Max = 2147483647;
+
 // Parses a script; on a malformed line returns false with "LINE: message" in error.
 // `type TEXT` becomes one Key command per character.
 bool Parse_Script(const std::string& text, std::vector<Script_Command>& out, std::string& error);

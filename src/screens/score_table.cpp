@@ -1,5 +1,7 @@
 #include "screens/score_table.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -15,7 +17,10 @@ void Show_Score_Table() {
     for (int b = 1; b <= NumPlayers; ++b) {
       if (PlayerName(b) != RoundRanking(a)) continue;
       const auto payment = static_cast<Integer>(2500 - 305 * a);
-      Cash(b) += payment;
+      // Cash that reached the top some other way (a weapon list's negative price) stays there.
+      const long long paid = static_cast<long long>(Cash(b)) + payment;
+      Cash(b) = static_cast<Long>(
+          std::clamp<long long>(paid, std::numeric_limits<Long>::min(), std::numeric_limits<Long>::max()));
       RankCash(a) = Cash(b);
       RankName(a) = PlayerName(b);
       break;

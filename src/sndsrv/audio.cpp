@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "sndsrv/log.h"
+#include "sndsrv/wav_header.h"
 
 namespace {
 // CD rate, stereo; 1024 frames (23 ms) keeps an explosion close to its flash without the
@@ -99,6 +100,11 @@ void Sound_Output::Load_Effect(int slot, const std::string& path) {
   chunks_[i] = nullptr;
   chunk_paths_[i].clear();
   if (path.empty()) return;
+  // An absurd header is refused before SDL converts the whole sound to the device's format.
+  if (const std::string fault = Wav_Header_Fault(path); !fault.empty()) {
+    Log_Once("effect " + path, "cannot load the sound " + path + ": its header is refused (" + fault + ")");
+    return;
+  }
   // Opened apart from the decoding, so that a missing file says so rather than "NULL src".
   SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
   chunks_[i] = file ? Mix_LoadWAV_RW(file, 1) : nullptr;

@@ -4,6 +4,7 @@
 #include "battlefield/tanks.h"
 #include "core/numeric.h"
 #include "core/state.h"
+#include "damage/damage.h"
 #include "damage/targeting.h"
 #include "screen/graphics.h"
 #include "sound/sound.h"
@@ -16,6 +17,7 @@
 
 namespace {
 void Raise_Shield(int player, int weapon) {
+  Erase_Shield(player);  // a ring still up is in the old strength's colour and would stay
   ShieldStrength(player) = static_cast<Integer>(weapon + 1);
   ShieldKind(player) = static_cast<Integer>(weapon);
   Play_Sound(5);

@@ -1,9 +1,11 @@
 #include "weapons/flight.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "battlefield/tanks.h"
 #include "core/numeric.h"
+#include "host/host.h"
 #include "screen/graphics.h"
 
 namespace {
@@ -14,10 +16,18 @@ constexpr double Vertical_Scale = static_cast<double>(0.5714286f);
 
 constexpr int Shell_Colour = 15;
 
-// Paints a pixel of the flight. A point off the screen is left alone: clamping it onto the edge
-// would put a sky or ring-coloured dot where the shell never was.
-void Paint(Integer x, Integer y, int colour) {
-  if (Read_Point(x, y) >= 0) Plot_Pixel(x, y, colour);
+// An hour of the waits a flight in sight takes, in delay units. Out of sight above the screen
+// the steps take no time; there the path is followed as far as an hour of flight at the
+// quickest shoot speed the menus offer (15) would take it: 108 000 time units.
+constexpr double Hour_Units = 3600 / Host_Delay_Unit_Seconds;
+constexpr double Out_Of_Sight_Limit = Hour_Units * 15 * Flight_Time_Step;
+
+// Paints a pixel of the flight; true when it was on the screen. A point off the screen is left
+// alone: clamping it onto the edge would put a sky or ring-coloured dot where the shell never was.
+bool Paint(Integer x, Integer y, int colour) {
+  if (Read_Point(x, y) < 0) return false;
+  Plot_Pixel(x, y, colour);
+  return true;
 }
 
 bool Stops_Here() {
@@ -45,6 +55,48 @@ bool Never_Stops() {
   if (downward > 0) return false;
   if (ShotY <= 0) return true;
   return VelY == 0 && Gravity == 0 && Wind == 0 && std::fabs(VelX) < 1e-6;
+}
+
+// The least and the greatest of c0 + c1 t + c2 t² for t0 <= t <= t1.
+void Quadratic_Range(double c0, double c1, double c2, double t0, double t1, double& lo, double& hi) {
+  const double a = c0 + (c1 + c2 * t0) * t0, b = c0 + (c1 + c2 * t1) * t1;
+  lo = std::min(a, b);
+  hi = std::max(a, b);
+  if (c2 != 0) {
+    const double apex = -c1 / (2 * c2);
+    if (apex > t0 && apex < t1) {
+      const double v = c0 + (c1 + c2 * apex) * apex;
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+    }
+  }
+}
+
+// The path's unrounded x and y over flight times t0..t1 (Path_Point's formula).
+void Path_Range(int x0, int y0, double t0, double t1, double& x_lo, double& x_hi, double& y_lo, double& y_hi) {
+  Quadratic_Range(x0, VelX, Wind * Wind_Factor, t0, t1, x_lo, x_hi);
+  Quadratic_Range(y0 * 1.0, -VelY * Vertical_Scale, Gravity_Factor * Gravity * Vertical_Scale, t0, t1, y_lo, y_hi);
+}
+
+// A flight that cannot end within an hour ends as a miss as soon as that is certain, asked
+// after a step that did not stop, with `waited` the delay units spent in sight so far:
+//  - out of sight above the screen, a shell that can neither come back into view (row 1 or
+//    below) nor reach a side before the path's limit;
+//  - in sight, an hour of waiting spent, or a shell whose pixel does not change for the rest of
+//    that hour: it stands on sky, and nothing else on the screen changes while it flies.
+// The ranges are those of the unrounded path, with a little room, so a shell that might come
+// back or move is always followed.
+bool Out_Of_Reach(int x0, int y0, double waited) {
+  double x_lo, x_hi, y_lo, y_hi;
+  if (ShotY <= 0) {
+    if (FlightTime >= Out_Of_Sight_Limit) return true;
+    Path_Range(x0, y0, FlightTime, Out_Of_Sight_Limit, x_lo, x_hi, y_lo, y_hi);
+    return y_hi < 0.4 && x_lo > 0.6 && x_hi < 318.4;
+  }
+  const double steps_left = (Hour_Units - waited) * ShootSpeed;
+  if (steps_left < 1) return true;
+  Path_Range(x0, y0, FlightTime, FlightTime + (steps_left + 1) * Flight_Time_Step, x_lo, x_hi, y_lo, y_hi);
+  return To_Integer(x_lo - 1e-6) == To_Integer(x_hi + 1e-6) && To_Integer(y_lo - 1e-6) == To_Integer(y_hi + 1e-6);
 }
 }  // namespace
 
@@ -85,31 +137,37 @@ void Fly_Shell(int start_x, int start_y, const std::function<void()>& impact) {
   Launch_Shell();
   Path_Point(start_x, start_y, 0, ShotX, ShotY);
   bool passed_ring = false;  // this step's pixel is the own ring's, not the shell's
+  double waited = 0;         // delay units of the steps in sight
   for (;;) {
+    bool shown = false;  // the step changed the screen
     // The first step paints the barrel tip sky; later ones erase the shell pixel, which was
     // painted only over sky. A ring pixel crossed keeps its ring colour.
     if (passed_ring)
       passed_ring = false;
     else if (ShotY > 0)
-      Paint(ShotX, ShotY, Colour_Sky);
+      shown |= Paint(ShotX, ShotY, Colour_Sky);
 
     Path_Point(start_x, start_y, FlightTime, ShotX, ShotY);
 
     if (Own_Shield_Hit(ShotX, ShotY, CurrentPlayer)) {
-      Paint(ShotX, ShotY, ShieldStrength(CurrentPlayer) * 2 + 15);
+      shown |= Paint(ShotX, ShotY, ShieldStrength(CurrentPlayer) * 2 + 15);
       passed_ring = true;
     } else if (Stops_Here()) {
       impact();
       Land_Shell();
       return;
     }
-    if (Never_Stops()) {  // no shell pixel is shown at this point
+    if (Never_Stops() || Out_Of_Reach(start_x, start_y, waited)) {  // no shell pixel is shown at this point
       Land_Shell();
       return;
     }
-    if (!passed_ring && ShotY > 0) Paint(ShotX, ShotY, Shell_Colour);
+    if (!passed_ring && ShotY > 0) shown |= Paint(ShotX, ShotY, Shell_Colour);
 
     FlightTime += Flight_Time_Step;
-    Wait_Delay(1.0 / ShootSpeed);
+    // Out of sight above the screen a step changes nothing a player sees: it takes no time.
+    if (shown) {
+      Wait_Delay(1.0 / ShootSpeed);
+      waited += 1.0 / ShootSpeed;
+    }
   }
 }

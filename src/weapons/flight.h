@@ -27,6 +27,7 @@ void Path_Point_Of(int x0, int y0, double vel_x, double vel_y, double wind5, dou
 bool Own_Shield_Hit(int x, int y, int player);
 
 // One animated flight of the current player's shell from a start point, then the impact action
-// once with ShotX/ShotY as its centre. A flight that can never meet a stop condition ends as a
-// miss, without impact, as soon as that is certain.
+// once with ShotX/ShotY as its centre. Steps out of sight above the screen take no time. A
+// flight that cannot meet a stop condition within an hour ends as a miss, without impact, as
+// soon as that is certain.
 void Fly_Shell(int start_x, int start_y, const std::function<void()>& impact);

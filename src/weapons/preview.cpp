@@ -1,5 +1,7 @@
 #include "weapons/preview.h"
 
+#include <algorithm>
+
 #include "battlefield/player_label.h"
 #include "battlefield/tanks.h"
 #include "core/state.h"
@@ -42,7 +44,10 @@ void Probe(Final_Action final_action) {
 
 void Show_Preview_Mark() {
   Probe([] {
-    PreviewMarkColour = static_cast<Integer>(Read_Point(ShotX, ShotY));
+    // What the mark covers is remembered at the pixel it is clamped onto: a stop off the screen
+    // is marked at the edge, often on land, which must come back as land.
+    const int x = std::clamp<int>(ShotX, 0, 319), y = std::clamp<int>(ShotY, 0, 199);
+    PreviewMarkColour = static_cast<Integer>(Read_Point(x, y));
     PreviewMarkX = ShotX;
     PreviewMarkY = ShotY;
     Plot_Pixel(ShotX, ShotY, Mark_Colour);  // clamped: a stop above the screen is marked in row 0
@@ -51,8 +56,8 @@ void Show_Preview_Mark() {
 
 void Erase_Preview_Mark() {
   Probe([] {
-    // The mark's place is kept as the probe found it; only the plot is clamped. A -1 (off the
-    // screen) is written as its low byte, 255: sky.
+    // The mark's place is kept as the probe found it; only the plot is clamped, onto the pixel
+    // whose colour was remembered.
     Integer x = PreviewMarkX, y = PreviewMarkY;
     Plot_Pixel(x, y, PreviewMarkColour & 0xFF);
   });
