@@ -65,7 +65,8 @@ TEST(Barrage, EightShellsFallStraightDownAcrossTheBand) {
 }
 
 TEST(Barrage, ShellsThatCanNeverFallAreDroppedAndTheTurnEnds) {
-  for (float g : {0.0f, -5.0f}) {
+  // 1e-30 would take longer than the age of the universe to bring a shell onto the screen.
+  for (float g : {0.0f, -5.0f, 1e-30f}) {
     SCOPED_TRACE(testing::Message() << "gravity " << g);
     gravity = g;
     const Game_Run run = Run_Game("key Space\n" + field::Click(160, 90) + "state after.txt\nkey Esc\n", Barrage_Turn);

@@ -10,6 +10,9 @@
 namespace {
 constexpr int Shell_Colour = 15;
 
+// The pause of each step: ten times as fast as a shell of the cannon.
+double Step_Units() { return 1.0 / (ShootSpeed * 10); }
+
 // One shell, from rest at (x0, 0), under gravity alone, until its small explosion.
 void Drop_Shell(int i, int x0) {
   ShellVelX(i) = 0;
@@ -33,12 +36,13 @@ void Drop_Shell(int i, int x0) {
       return;
     }
     // With no gravity, or an upward one, a shell at rest never comes down: standing at or above
-    // the top row it can meet no stop for ever, so it is dropped without an explosion.
-    if (Gravity <= 0 && ShotY <= 0) return;
+    // the top row it can meet no stop for ever, so it is dropped without an explosion. So is one
+    // whose gravity is too weak to bring it onto the screen within an hour.
+    if (ShotY <= 0 && !Falls_From_Rest_Within_An_Hour(Gravity, Step_Units())) return;
     drawn = ShotY > 0;
     if (drawn) Plot_Pixel(ShotX, ShotY, Shell_Colour);
     ShellTime(i) += Flight_Time_Step;
-    Wait_Delay(1.0 / (ShootSpeed * 10));  // ten times as fast as a shell of the cannon
+    Wait_Delay(Step_Units());
     if (ShotY > 178) return;
   }
 }

@@ -100,6 +100,13 @@ bool Out_Of_Reach(int x0, int y0, double waited) {
 }
 }  // namespace
 
+bool Falls_From_Rest_Within_An_Hour(double gravity, double step_units) {
+  if (!(gravity > 0)) return false;
+  // Row 1 is reached once the drop passes half a pixel (rounding to even keeps 0.5 on row 0).
+  const double time_to_row_1 = std::sqrt(0.5 / (Gravity_Factor * gravity * Vertical_Scale));
+  return time_to_row_1 / Flight_Time_Step * step_units <= Hour_Units;
+}
+
 void Launch_Shell() {
   const double angle = TankAngle(CurrentPlayer) / 180.0 * 3.141592654;
   VelX = std::cos(angle) * TankPower(CurrentPlayer);

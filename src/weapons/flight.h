@@ -23,6 +23,9 @@ void Path_Point(int x0, int y0, double t, Integer& x, Integer& y);
 // terms out by passing 0.
 void Path_Point_Of(int x0, int y0, double vel_x, double vel_y, double wind5, double gravity, double t, Integer& x,
                    Integer& y);
+// True when a shell at rest on the top row, under `gravity`, reaches the screen's second row
+// within an hour of steps that each wait `step_units` delay units.
+bool Falls_From_Rest_Within_An_Hour(double gravity, double step_units);
 // True when (x, y) is one of the 60 points of the player's own shield ring (strength above 0).
 bool Own_Shield_Hit(int x, int y, int player);
 
