@@ -11,8 +11,6 @@
 #include "weapons/preview.h"
 
 namespace {
-constexpr double Degrees_To_Radians = 0.017453292522222223;
-
 std::string Value_Text(long long v) { return Trimmed(Number_Text(v)); }
 }  // namespace
 
