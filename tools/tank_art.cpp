@@ -1,10 +1,11 @@
 #include "tank_art.h"
 
 #include <array>
-#include <charconv>
 #include <optional>
 #include <sstream>
 #include <string>
+
+#include "art_lines.h"
 
 namespace {
 
@@ -23,26 +24,6 @@ struct Colour {
     int value = -1;  // -1: the character is not defined
     int line = 0;
 };
-
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r");
-    if (b == std::string::npos) return {};
-    size_t e = s.find_last_not_of(" \t\r");
-    return s.substr(b, e - b + 1);
-}
-
-// Trailing blanks and CR (from DOS line ends) are invisible in an editor.
-std::string Strip_Right(std::string s) {
-    while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.pop_back();
-    return s;
-}
-
-std::optional<int> Parse_Int(const std::string& s) {
-    int v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
-    return v;
-}
 
 bool Is_Colour_Char(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
@@ -88,18 +69,11 @@ bool Encode_Tank_Art(const std::string& text, std::vector<unsigned char>& out, s
     std::array<Colour, 256> colours{};
     std::array<Look, kLooks + 1> looks{};
 
-    std::istringstream in(text);
+    Art_Lines lines(text, out, error);
     std::string raw;
-    int line_no = 0;
-    auto fail = [&](int line, const std::string& msg) {
-        error = "line " + std::to_string(line) + ": " + msg;
-        out.clear();
-        return false;
-    };
 
-    while (std::getline(in, raw)) {
-        ++line_no;
-        const std::string t = Trim(raw);
+    while (lines.Next(raw)) {
+                const std::string t = Trim(raw);
         if (t.empty() || t[0] == '#') continue;
 
         std::istringstream words(t);
@@ -108,62 +82,61 @@ bool Encode_Tank_Art(const std::string& text, std::vector<unsigned char>& out, s
         if (word == "colour") {
             words >> a >> b;
             if (a.size() != 1 || b.empty() || (words >> extra))
-                return fail(line_no, "'colour' needs a character and a palette colour, e.g. 'colour R 40'");
+                return lines.Fail("'colour' needs a character and a palette colour, e.g. 'colour R 40'");
             const char c = a[0];
             if (!Is_Colour_Char(c))
-                return fail(line_no, std::string("colour character '") + c + "' must be a letter or a digit");
+                return lines.Fail(std::string("colour character '") + c + "' must be a letter or a digit");
             const auto v = Parse_Int(b);
             if (!v || *v < 0 || *v > 255)
-                return fail(line_no, "palette colour must be a number from 0 to 255, got '" + b + "'");
+                return lines.Fail("palette colour must be a number from 0 to 255, got '" + b + "'");
             if (const char* role = Reserved_Role(*v))
-                return fail(line_no, "colour " + std::to_string(*v) + " is " + role + " in the game");
+                return lines.Fail("colour " + std::to_string(*v) + " is " + role + " in the game");
             Colour& slot = colours[static_cast<unsigned char>(c)];
             if (slot.value >= 0)
-                return fail(line_no, std::string("colour character '") + c + "' already defined on line " +
+                return lines.Fail(std::string("colour character '") + c + "' already defined on line " +
                                          std::to_string(slot.line));
-            slot = {*v, line_no};
+            slot = {*v, lines.Number()};
             continue;
         }
-        if (word != "look") return fail(line_no, "unknown directive '" + word + "'");
+        if (word != "look") return lines.Fail("unknown directive '" + word + "'");
 
         words >> a;
         const auto n = Parse_Int(a);
         if (!n || (words >> extra) || *n < 1 || *n > kLooks)
-            return fail(line_no, "'look' needs a number from 1 to 4");
+            return lines.Fail("'look' needs a number from 1 to 4");
         if (looks[*n].picture)
-            return fail(line_no, "duplicate look " + std::to_string(*n) + " (first on line " +
+            return lines.Fail("duplicate look " + std::to_string(*n) + " (first on line " +
                                      std::to_string(looks[*n].line) + ")");
 
-        const int header_line = line_no;
+        const int header_line = lines.Number();
         Picture picture;
         for (int r = 0; r < kSize; ++r) {
             auto too_few = [&] {
-                return fail(line_no, "look " + std::to_string(*n) + " from line " + std::to_string(header_line) +
+                return lines.Fail("look " + std::to_string(*n) + " from line " + std::to_string(header_line) +
                                          " has only " + std::to_string(r) + " of 10 rows");
             };
-            if (!std::getline(in, raw)) return too_few();
-            ++line_no;
-            // An indented row would shift the picture, so only the right side is forgiven.
+            if (!lines.Next(raw)) return too_few();
+                        // An indented row would shift the picture, so only the right side is forgiven.
             const std::string row = Strip_Right(raw);
             if (row.empty()) return too_few();
             if (row.size() != kSize)
-                return fail(line_no, "row is " + std::to_string(row.size()) + " columns wide, expected 10");
+                return lines.Fail("row is " + std::to_string(row.size()) + " columns wide, expected 10");
             for (char c : row) {
                 if (c == kClear) continue;
                 if (!Is_Colour_Char(c) || colours[static_cast<unsigned char>(c)].value < 0)
-                    return fail(line_no, std::string("character '") + c + "' is not a defined colour (or '.')");
+                    return lines.Fail(std::string("character '") + c + "' is not a defined colour (or '.')");
             }
             picture[static_cast<size_t>(r)] = row;
         }
         const Pivot pivot = kPivot[*n - 1];
         if (picture[static_cast<size_t>(pivot.y)][static_cast<size_t>(pivot.x)] == kClear)
-            return fail(header_line, "look " + std::to_string(*n) + " has no pixel at its barrel pivot (" +
+            return lines.Fail(header_line, "look " + std::to_string(*n) + " has no pixel at its barrel pivot (" +
                                          std::to_string(pivot.x) + ", " + std::to_string(pivot.y) + ")");
         looks[*n] = {picture, header_line};
     }
 
     for (int n = 1; n <= kLooks; ++n)
-        if (!looks[n].picture) return fail(line_no, "look " + std::to_string(n) + " is missing");
+        if (!looks[n].picture) return lines.Fail("look " + std::to_string(n) + " is missing");
 
     for (int n = 1; n <= kLooks; ++n) {
         std::array<unsigned char, kSize * kSize> image{}, mask{};
