@@ -8,7 +8,6 @@
 #include "battlefield/terrain.h"
 #include "core/numeric.h"
 #include "core/state.h"
-#include "core/text_case.h"
 #include "screen/font.h"
 #include "screen/graphics.h"
 #include "screen/input.h"
@@ -27,9 +26,7 @@ bool Name_Taken(const std::string& name, int before) {
 
 void Draw_Name_Entry(int p) {
   Draw_Panel(50, 20, 270, 180);
-  Draw_Text_Centred("O R D N A X", 25, Colour_Title);
-  Draw_Text_Centred(Capitals(VersionText), 35, Colour_Text);
-  Draw_Text_Centred(Byline_Text, 45, Colour_Text);
+  Draw_Heading();
   Draw_Text_Centred("PLAYER" + Number_Text(p) + " ENTER YOUR NAME:", 65, Colour_Text);
   Draw_Text_Centred("(NONE IS RANDOM)", 75, Colour_Text);
 }

@@ -47,13 +47,6 @@ bool Step_Selection(Menu_Key key, int& selection, int lines) {
 
 std::string Yes_No(Integer flag) { return flag == 1 ? "YES" : "NO"; }
 
-// The title, version and byline of the main menu and the new-tournament screen.
-void Draw_Heading() {
-  Draw_Text_Centred("O R D N A X", 25, Colour_Title);
-  Draw_Text_Centred(Capitals(VersionText), 35, Colour_Text);
-  Draw_Text_Centred(Byline_Text, 45, Colour_Text);
-}
-
 // ---- Main menu
 
 const char* const Main_Lines[4] = {"NEW TOURNAMENT", "OPTIONS", "READ THIS!", "QUIT"};
@@ -194,6 +187,12 @@ void Change_Option(int line, Menu_Key key) {
   }
 }
 }  // namespace
+
+void Draw_Heading() {
+  Draw_Text_Centred("O R D N A X", 25, Colour_Title);
+  Draw_Text_Centred(Capitals(VersionText), 35, Colour_Text);
+  Draw_Text_Centred(Byline_Text, 45, Colour_Text);
+}
 
 void Main_Menu() {
   Clear_Screen();
