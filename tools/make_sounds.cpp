@@ -8,28 +8,27 @@
 #include "sound_synth.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: make_sounds OUTPUT_DIR\n";
-        return 1;
+  if (argc != 2) {
+    std::cerr << "usage: make_sounds OUTPUT_DIR\n";
+    return 1;
+  }
+  const std::filesystem::path dir = argv[1];
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  if (error) {
+    std::cerr << "make_sounds: cannot create " << dir.string() << ": " << error.message() << "\n";
+    return 1;
+  }
+  for (const Sound_Effect& effect : Make_Sound_Effects()) {
+    const std::vector<unsigned char> bytes = Encode_Wav(effect.samples, Sound_Rate);
+    const std::filesystem::path file = dir / effect.file_name;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      std::cerr << "make_sounds: cannot write " << file.string() << "\n";
+      return 1;
     }
-    const std::filesystem::path dir = argv[1];
-    std::error_code error;
-    std::filesystem::create_directories(dir, error);
-    if (error) {
-        std::cerr << "make_sounds: cannot create " << dir.string() << ": " << error.message() << "\n";
-        return 1;
-    }
-    for (const Sound_Effect& effect : Make_Sound_Effects()) {
-        const std::vector<unsigned char> bytes = Encode_Wav(effect.samples, Sound_Rate);
-        const std::filesystem::path file = dir / effect.file_name;
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::cerr << "make_sounds: cannot write " << file.string() << "\n";
-            return 1;
-        }
-    }
-    return 0;
+  }
+  return 0;
 }
