@@ -17,7 +17,6 @@ namespace {
 constexpr int Rows = 11;  // weapons shown at a time
 constexpr int Max_Weapons = 32;
 
-
 // One player's visit: whose turn it is, the weapon on the first row and the cursor row.
 struct Shop_View {
   int player = 1;
