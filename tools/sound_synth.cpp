@@ -368,7 +368,10 @@ std::vector<unsigned char> Encode_Wav(std::span<const std::int16_t> samples, std
   const std::uint32_t data_bytes = static_cast<std::uint32_t>(samples.size() * 2);
   std::vector<unsigned char> out;
   out.reserve(44 + data_bytes);
-  auto text = [&](const char* four) { out.insert(out.end(), four, four + 4); };
+  // A push a byte (not an insert of the range): GCC 12 at -O2 takes the insert for an overflow.
+  auto text = [&](const char* four) {
+    for (int k = 0; k < 4; ++k) out.push_back(static_cast<unsigned char>(four[k]));
+  };
   auto u16 = [&](std::uint32_t v) {
     out.push_back(static_cast<unsigned char>(v & 0xFF));
     out.push_back(static_cast<unsigned char>((v >> 8) & 0xFF));
