@@ -1,5 +1,6 @@
 # Runs a generator that writes a whole directory and checks that it still makes exactly the
 # committed files: TOOL OUTPUT_DIR, then each of FILES (separated by commas) against EXPECTED_DIR.
+# OUTPUT_DIR is removed when the check passes and kept when it fails.
 file(REMOVE_RECURSE ${OUTPUT_DIR})
 file(MAKE_DIRECTORY ${OUTPUT_DIR})
 execute_process(COMMAND ${TOOL} ${OUTPUT_DIR} RESULT_VARIABLE rc)
@@ -13,3 +14,4 @@ foreach(f IN LISTS files)
     message(FATAL_ERROR "${EXPECTED_DIR}/${f} is not what ${TOOL} makes: regenerate it")
   endif()
 endforeach()
+file(REMOVE_RECURSE ${OUTPUT_DIR})
