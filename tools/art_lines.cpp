@@ -1,6 +1,9 @@
 #include "art_lines.h"
 
 #include <charconv>
+#include <iostream>
+
+#include "tool_files.h"
 
 Art_Lines::Art_Lines(const std::string& text, std::vector<unsigned char>& out, std::string& error)
     : in_(text), out_(out), error_(error) {}
@@ -34,4 +37,20 @@ std::optional<int> Parse_Int(const std::string& s) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
   return v;
+}
+
+int Art_Tool_Main(int argc, char** argv, const char* tool, const char* output, Art_Encoder encode) {
+  if (argc != 3) {
+    std::cerr << "usage: " << tool << " INPUT.txt " << output << "\n";
+    return 1;
+  }
+  std::string text;
+  if (!Read_Input(tool, argv[1], text)) return 1;
+  std::vector<unsigned char> bytes;
+  std::string error;
+  if (!encode(text, bytes, error)) {
+    std::cerr << argv[1] << ": " << error << "\n";
+    return 1;
+  }
+  return Write_Output(tool, argv[2], bytes) ? 0 : 1;
 }

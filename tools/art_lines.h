@@ -1,5 +1,6 @@
 // What the text-art readers (the font and the tank looks) share: the art read a line at a time
-// with its line count, the "line N: ..." failure, and the small parsers of a line.
+// with its line count, the "line N: ..." failure, the small parsers of a line, and the program
+// around an encoder.
 #pragma once
 
 #include <optional>
@@ -33,3 +34,8 @@ std::string Trim(const std::string& s);
 std::string Strip_Right(std::string s);
 // A whole decimal number, or nothing.
 std::optional<int> Parse_Int(const std::string& s);
+
+// An art encoder: the art in `text` to the file's bytes, or false with "line N: ..." in `error`.
+using Art_Encoder = bool (*)(const std::string& text, std::vector<unsigned char>& out, std::string& error);
+// The main of an art tool, `TOOL INPUT.txt OUTPUT`: 0 when OUTPUT is written, 1 with a message.
+int Art_Tool_Main(int argc, char** argv, const char* tool, const char* output, Art_Encoder encode);

@@ -1,11 +1,11 @@
 // make_sounds OUTPUT_DIR: synthesises the game's eight sound effects and writes them as WAV
 // files (BOOM.WAV ... FAILB.WAV) into OUTPUT_DIR, which is created if need be.
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <system_error>
 
 #include "sound_synth.h"
+#include "tool_files.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -20,15 +20,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (const Sound_Effect& effect : Make_Sound_Effects()) {
-    const std::vector<unsigned char> bytes = Encode_Wav(effect.samples, Sound_Rate);
-    const std::filesystem::path file = dir / effect.file_name;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::cerr << "make_sounds: cannot write " << file.string() << "\n";
-      return 1;
-    }
+    if (!Write_Output("make_sounds", dir / effect.file_name, Encode_Wav(effect.samples, Sound_Rate))) return 1;
   }
   return 0;
 }
