@@ -7,13 +7,13 @@
 #include "core/numeric.h"
 #include "core/state.h"
 #include "core/text_case.h"
+#include "host/extended_keys.h"
+#include "host/host.h"
 #include "screen/font.h"
 #include "screen/graphics.h"
 #include "screen/input.h"
 #include "screens/score_table.h"
 #include "weapons/firing.h"
-#include "host/extended_keys.h"
-#include "host/host.h"
 
 namespace {
 // The two hidden texts, 16 characters each. The second is drawn in sky colour to wipe the first
