@@ -1,6 +1,6 @@
 # Runs a generator that writes a whole directory and checks that it still makes exactly the
 # committed files: TOOL [INPUT] OUTPUT_DIR, then each of FILES (separated by commas) against
-# EXPECTED_DIR.
+# EXPECTED_DIR. OUTPUT_DIR is removed when the check passes and kept when it fails.
 file(REMOVE_RECURSE ${OUTPUT_DIR})
 file(MAKE_DIRECTORY ${OUTPUT_DIR})
 if(DEFINED INPUT)
@@ -18,3 +18,4 @@ foreach(f IN LISTS files)
     message(FATAL_ERROR "${EXPECTED_DIR}/${f} is not what ${TOOL} makes: regenerate it")
   endif()
 endforeach()
+file(REMOVE_RECURSE ${OUTPUT_DIR})

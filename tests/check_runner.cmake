@@ -1,4 +1,5 @@
-# Runs ordnax-headless on a script in a fresh directory holding DATA and checks its outputs.
+# Runs ordnax-headless on a script in a fresh directory holding DATA and checks its outputs. The
+# directory is removed when every check passes and kept when one fails.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/out)
 file(COPY ${DATA} DESTINATION ${WORK})
@@ -21,3 +22,4 @@ list(GET lines 1 second)
 if(NOT second MATCHES "^Check_Version: Version 1.1 *$")
   message(FATAL_ERROR "unexpected second log line: ${second}")
 endif()
+file(REMOVE_RECURSE ${WORK})

@@ -42,8 +42,8 @@ void Single_Ring_Point(int i, int& x, int& y) {
 
 TEST(Damage, ShieldWearsDownThroughItsColoursAndGoesBelowZero) {
   scene::Start();
-  scene::Place_Tank(1, 100, 100);
-  scene::Place_Tank(2, 200, 100);
+  field::Place(1, 100, 100);
+  field::Place(2, 200, 100);
   scene::Raise_Shield(1, 1);
   ASSERT_EQ(scene::Pixels_Of(19), scene::Ring(1));
   int x, y;
@@ -75,8 +75,8 @@ TEST(Damage, AnImpactOnADoubledRingPointCostsTwo) {
   for (const auto& o : offsets) {
     for (const auto& at : {std::pair{100, 100}, std::pair{101, 99}}) {
       scene::Start();
-      scene::Place_Tank(1, at.first, at.second);
-      scene::Place_Tank(2, 250, 100);
+      field::Place(1, at.first, at.second);
+      field::Place(2, 250, 100);
       scene::Raise_Shield(1, 2);
       ShotX = static_cast<Integer>(at.first + o[0]);
       ShotY = static_cast<Integer>(at.second + o[1]);
@@ -102,10 +102,10 @@ TEST(Damage, Weapon8WearsEveryLivingShieldWhereverItIs) {
   scene::Start();
   NumPlayers = 4;
   TanksAlive = 4;
-  scene::Place_Tank(1, 20, 100);
-  scene::Place_Tank(2, 100, 100);
-  scene::Place_Tank(3, 180, 100);
-  scene::Place_Tank(4, 260, 100);
+  field::Place(1, 20, 100);
+  field::Place(2, 100, 100);
+  field::Place(3, 180, 100);
+  field::Place(4, 260, 100);
   scene::Raise_Shield(1, 3);
   ShieldKind(4) = 1;  // worn down to its last point
   ShieldStrength(4) = 1;
@@ -148,7 +148,7 @@ TEST(Damage, EraseTankKeepsLandAndSkyAndNothingOffTheScreen) {
   EXPECT_EQ(Read_Point(99, 100), scene::Body);
 
   // Half off the left edge: the pixels off the screen must not land on column 0.
-  scene::Place_Tank(2, -5, 50);
+  field::Place(2, -5, 50);
   scene::Land(0, 50, 0, 59);
   Erase_Tank(2);
   for (int y = 50; y < 60; ++y) {
@@ -159,7 +159,7 @@ TEST(Damage, EraseTankKeepsLandAndSkyAndNothingOffTheScreen) {
 
 TEST(Damage, EraseShieldTakesOnlyItsOwnRingColour) {
   scene::Start();
-  scene::Place_Tank(1, 100, 100);
+  field::Place(1, 100, 100);
   scene::Raise_Shield(1, 1);  // colour 19
   const auto ring = scene::Ring(1);
   auto it = ring.begin();
@@ -192,7 +192,7 @@ void Start_Two_Tanks() {
   PlayerName(2) = "BOB";
   TanksAlive = 2;
   CurrentPlayer = 2;
-  scene::Place_Tank(2, 20, 20);
+  field::Place(2, 20, 20);
 }
 
 struct Box_Case {
@@ -208,7 +208,7 @@ void Hit_Box_Runs() {
     for (int shield = 0; shield <= 1; ++shield) {
       for (const Box_Case& c : box_cases) {
         Start_Two_Tanks();
-        scene::Place_Tank(1, 150, 100);
+        field::Place(1, 150, 100);
         if (shield) scene::Raise_Shield(1, 4);
         ShotX = static_cast<Integer>(150 + c.dx);
         ShotY = static_cast<Integer>(100 + c.dy);
@@ -253,7 +253,7 @@ void Blast_Runs() {
     Start_Two_Tanks();
     ShotX = 160;
     ShotY = 100;
-    scene::Place_Tank(1, 160 + c.tank_x, 100 + c.tank_y);
+    field::Place(1, 160 + c.tank_x, 100 + c.tank_y);
     Apply_Blast_Damage(c.radius);
     if ((TankModel(1) == -1) != c.destroys)
       failures.push_back(std::to_string(c.radius) + " " + std::to_string(c.tank_x) + "," + std::to_string(c.tank_y));
@@ -296,7 +296,7 @@ const char* const death_taunts[] = {"OUCH", "NOT FAIR", "I WILL BE BACK"};
 
 void Taunt_Run() {
   Start_Two_Tanks();
-  scene::Place_Tank(1, 150, 100);
+  field::Place(1, 150, 100);
   CurrentPlayer = static_cast<Integer>(taunt_case->shooter);
   if (taunt_case->lists) {
     for (int k = 0; k < 4; ++k) TauntText(k + 1) = taunts[k];
@@ -362,8 +362,8 @@ namespace {
 void Last_Two_Run() {
   Start_Two_Tanks();
   CurrentPlayer = 1;
-  scene::Place_Tank(1, 150, 100);
-  scene::Place_Tank(2, 162, 100);
+  field::Place(1, 150, 100);
+  field::Place(2, 162, 100);
   ShotX = 160;
   ShotY = 104;
   Apply_Blast_Damage(15.0);
@@ -396,7 +396,7 @@ namespace {
 bool frame_unchanged;
 void Dead_Tank_Run() {
   Start_Two_Tanks();
-  scene::Place_Tank(1, 150, 100);
+  field::Place(1, 150, 100);
   TankModel(1) = -1;  // its picture stays on the screen, to show nothing is erased
   std::vector<std::uint8_t> before(Host_Frame(), Host_Frame() + 64000);
   Randomize(7);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/state.h"
+#include "field.h"
 #include "host/host.h"
 #include "run_body.h"
 #include "screen/graphics.h"
@@ -19,16 +20,12 @@ struct Point {
   bool operator==(const Point&) const = default;
 };
 
-std::vector<std::uint8_t> Frame() { return {Host_Frame(), Host_Frame() + 64000}; }
+using field::Frame;
 
-// Sky over flat land from row 100, a status bar with some text-coloured marks on its face, no
+// The ground with land from row 100, some text-coloured marks on the status bar's face, no
 // tanks (every one destroyed) and no falling dirt, so that the rings alone change the screen.
-void Battlefield() {
-  Assign_Defaults();
-  Set_Graphics_Mode();
-  Fill_Box(0, 0, 319, 178, Colour_Sky);
-  Fill_Box(0, 100, 319, 178, Colour_Land);
-  Draw_Panel(0, 179, 319, 199);
+void Marked_Field() {
+  field::Ground(100);
   for (int x = 10; x < 310; x += 7) Fill_Box(x, 185, x + 3, 189, Colour_Text);
   TankModel.Fill(-1);
   DirtFalls = 0;
@@ -94,7 +91,7 @@ TEST(Explosions, RingsCarveTheEllipseOrAddItAsLandAndTheStatusBarStaysAsItWas) {
       std::vector<std::uint8_t> expected, after;
       Point shot_after{};
       const Game_Run run = Run_Body([&] {
-        Battlefield();
+        Marked_Field();
         expected = Frame();
         const std::vector<bool> cover = Ring_Cover(at, m.rings);
         if (m.clamps && at.y < 179) expected[at.y * 320 + at.x] = Colour_Sky;  // the centre pixel
@@ -129,7 +126,7 @@ TEST(Explosions, TheRingCountFollowsTheExplosionSizeWithHalvesToEven) {
     SCOPED_TRACE(testing::Message() << "size " << c.size << ", " << c.rings << " rings");
     std::vector<std::uint8_t> expected, after;
     Run_Body([&] {
-      Battlefield();
+      Marked_Field();
       ExplosionSize = static_cast<Integer>(c.size);
       ShotX = 160;
       ShotY = 100;
@@ -148,7 +145,7 @@ TEST(Explosions, TheRingCountFollowsTheExplosionSizeWithHalvesToEven) {
 TEST(Explosions, DirtBurstBuriesATankWithoutHarmingIt) {
   Integer model = 0, alive = 0;
   const Game_Run run = Run_Body([&] {
-    Battlefield();
+    Marked_Field();
     NumPlayers = 2;
     TanksAlive = 2;
     TankModel(1) = 1;
@@ -170,7 +167,7 @@ TEST(Explosions, DirtBurstBuriesATankWithoutHarmingIt) {
 
 TEST(Explosions, FlashBurstLeavesTheDefaultPaletteWithTheSkyColour) {
   const Game_Run run = Run_Body([] {
-    Battlefield();
+    Marked_Field();
     SkyColour = 0x0A0B0C;  // blue 10, green 11, red 12
     Set_Palette(7, 0x3F3F3F);
     Set_Palette(255, 0);

@@ -1,6 +1,6 @@
-// A battlefield for the end-to-end tests of the weapons: sky down to row 149, flat land from
-// row 150 to the status bar, the shipped tank looks standing on it, and helpers to script the
-// mouse and read what a run left. Runs inside Run_Game or Run_Body (it loads DATA).
+// The battlefield the tests play on: the ground every such test starts from, the flat field of
+// the end-to-end tests of the weapons (the shipped tank looks standing on land from row 150 to
+// the status bar), and helpers to script the mouse and read what a run left.
 #pragma once
 
 #include <algorithm>
@@ -21,6 +21,17 @@
 
 namespace field {
 inline constexpr int Land_Top = 150;
+inline constexpr int No_Land = 179;  // a land top below the battlefield: sky all the way down
+
+// The ground: the game's defaults in graphics mode, sky over rows 0..178, land from land_top
+// down to row 178, and the empty status bar panel below. No tank is drawn.
+inline void Ground(int land_top = Land_Top) {
+  Assign_Defaults();
+  Set_Graphics_Mode();
+  Fill_Box(0, 0, 319, 178, Colour_Sky);
+  if (land_top <= 178) Fill_Box(0, land_top, 319, 178, Colour_Land);
+  Draw_Panel(0, 179, 319, 199);
+}
 
 // Tank i at (x, y), look 1, drawn.
 inline void Place(int i, int x, int y) {
@@ -30,16 +41,15 @@ inline void Place(int i, int x, int y) {
   Draw_Tank(i);
 }
 
-// `players` tanks on the land, 90 pixels apart from x = 20; player 1 to play, no wind, the
-// generator seeded. The sound client is started, so every effect shows in the run's trace.
+// The ground with the shipped tank looks, the font and the sky colour loaded, and `players`
+// tanks on the land, 90 pixels apart from x = 20; player 1 to play, no wind, the generator
+// seeded, the status bar drawn. The sound client is started, so every effect shows in the
+// run's trace. Runs inside Run_Game or Run_Body (it loads DATA).
 inline void Flat(int players, std::uint32_t seed = 1) {
-  Assign_Defaults();
-  Set_Graphics_Mode();
+  Ground();
   Load_Graphics();
   Load_Font();
   Set_Palette(Colour_Sky, SkyColour);
-  Fill_Box(0, 0, 319, 178, Colour_Sky);
-  Fill_Box(0, Land_Top, 319, 178, Colour_Land);
   Init_SndSrv();
   Randomize(seed);
   NumPlayers = static_cast<Integer>(players);

@@ -4,19 +4,16 @@
 
 #include "battlefield/tanks.h"
 #include "core/state.h"
+#include "field.h"
 #include "run_body.h"
 #include "screen/graphics.h"
 #include "weapons/firing.h"
 
 namespace {
-// Player 1's tank on flat land at the left, aiming low to the right so that shells land far from
-// it; player 2 is out of the round. Three units of every weapon.
-void Battlefield() {
-  Assign_Defaults();
-  Set_Graphics_Mode();
-  Fill_Box(0, 0, 319, 178, Colour_Sky);
-  Fill_Box(0, 150, 319, 178, Colour_Land);
-  Draw_Panel(0, 179, 319, 199);
+// The ground with player 1's tank on it at the left (not drawn), aiming low to the right so that
+// shells land far from it; player 2 is out of the round. Three units of every weapon.
+void Firing_Field() {
+  field::Ground();
   NumPlayers = 2;
   TanksAlive = 1;
   CurrentPlayer = 1;
@@ -61,7 +58,7 @@ TEST(Firing, EachWeaponTakesItsUnitAndDoesWhatItsIndexSays) {
     SCOPED_TRACE(testing::Message() << "weapon " << c.weapon << " at " << c.angle << " degrees");
     Integer tip_x = 0, tip_y = 0;
     const Game_Run run = Run_Body([&] {
-      Battlefield();
+      Firing_Field();
       TankAngle(1) = static_cast<Integer>(c.angle);
       ShieldStrength(1) = c.shield_before[0];
       ShieldKind(1) = c.shield_before[1];
@@ -98,7 +95,7 @@ TEST(Firing, TheSelfBlastIsCentredOnTheTankRoundedHalvesToEven) {
   for (const Case& c : {Case{10, 140, 14, 144}, Case{11, 141, 16, 146}}) {
     SCOPED_TRACE(testing::Message() << "tank at " << c.tank_x << "," << c.tank_y);
     Run_Body([&] {
-      Battlefield();
+      Firing_Field();
       TankX(1) = c.tank_x;
       TankY(1) = c.tank_y;
       CurrentWeapon = 10;

@@ -11,41 +11,29 @@
 
 #include "battlefield/tanks.h"
 #include "core/state.h"
+#include "field.h"
 #include "host/host.h"
 #include "host/host_headless.h"
 #include "run_body.h"
 #include "settings_record.h"
 #include "screen/graphics.h"
+#include "tank_scene.h"
 #include "weapons/flight.h"
 
 namespace {
 using Point = std::pair<int, int>;
 
 int At(int x, int y) { return Host_Frame()[y * 320 + x]; }
-std::vector<std::uint8_t> Frame() { return {Host_Frame(), Host_Frame() + 64000}; }
+using field::Frame;
 
-// Sky over flat land from row 150, a pillar at columns 200..203 from row 90, the status bar.
-void Battlefield() {
-  Assign_Defaults();
-  Set_Graphics_Mode();
-  Fill_Box(0, 0, 319, 178, Colour_Sky);
-  Fill_Box(0, 150, 319, 178, Colour_Land);
+// The ground with a pillar at columns 200..203 from row 90; tank 1 placed but not drawn.
+void Pillar_Field() {
+  field::Ground();
   Fill_Box(200, 90, 203, 149, Colour_Land);
-  Draw_Panel(0, 179, 319, 199);
   CurrentPlayer = 1;
   TankX(1) = 40;
   TankY(1) = 140;
   TankModel(1) = 1;
-}
-
-std::set<Point> Ring_Points(int player) {
-  std::set<Point> out;
-  for (int k = 0; k < 60; ++k) {
-    int x = 0, y = 0;
-    Shield_Ring_Point(player, k, x, y);
-    out.insert({x, y});
-  }
-  return out;
 }
 
 struct Shot {
@@ -119,7 +107,7 @@ TEST(Flight, ShotsLandWhereThePathFormulaSaysAndLeaveTheScreenAsItWas) {
     Walk expected;
     std::vector<std::uint8_t> before, after;
     const Game_Run run = Run_Body([&] {
-      Battlefield();
+      Pillar_Field();
       expected = Expected_Walk(s);
       before = Frame();
       r = Fly(s);
@@ -153,7 +141,7 @@ TEST(Flight, StopsAtTheSidesAndTheBottomButNeverAtTheTop) {
     SCOPED_TRACE(testing::Message() << "start " << c.start.first << "," << c.start.second);
     Flight_Result r;
     Run_Body([&] {
-      Battlefield();
+      Pillar_Field();
       Fill_Box(0, 0, 319, 199, Colour_Sky);
       r = Fly({c.start, 90, 0, 0, 9.8f});
     });
@@ -165,7 +153,7 @@ TEST(Flight, StopsAtTheSidesAndTheBottomButNeverAtTheTop) {
   Flight_Result r;
   int top_pixel = -1;
   Run_Body([&] {
-    Battlefield();
+    Pillar_Field();
     Host_Frame()[100] = Colour_Land;  // (100, 0)
     r = Fly({{100, 0}, 90, 0, 0, 9.8f});
     top_pixel = At(100, 0);
@@ -199,10 +187,10 @@ TEST(Flight, TheFirersOwnShieldIsCrossedAndItsRingPixelKeepsTheRingColour) {
     std::vector<std::uint8_t> before, after;
     std::set<Point> ring;
     Run_Body([&] {
-      Battlefield();
+      Pillar_Field();
       ShieldStrength(1) = 3;
       ShieldKind(1) = 2;
-      ring = Ring_Points(1);
+      ring = scene::Ring(1);
       expected = Expected_Walk(s, ring);
       if (ring_drawn)
         for (const Point& p : ring)
@@ -228,13 +216,13 @@ TEST(Flight, AnotherTanksRingStopsTheShellOnARingPixel) {
   Walk expected;
   std::set<Point> ring2;
   Run_Body([&] {
-    Battlefield();
+    Pillar_Field();
     TankX(2) = 110;
     TankY(2) = 140;
     TankModel(2) = 2;
     ShieldStrength(1) = 3;
     ShieldStrength(2) = 3;
-    ring2 = Ring_Points(2);
+    ring2 = scene::Ring(2);
     for (const Point& p : ring2)
       if (Read_Point(p.first, p.second) == Colour_Sky) Host_Frame()[p.second * 320 + p.first] = 21;
     expected = Expected_Walk(s);
@@ -269,7 +257,7 @@ TEST(Flight, FlightsThatCanNeverStopEndAsAMissAndTheOthersStillLand) {
     Walk expected;
     int wind_after = 0, shell_pixels = -1;
     const Game_Run run = Run_Body([&] {
-      Battlefield();
+      Pillar_Field();
       if (c.lands) expected = Expected_Walk(c.shot);
       r = Fly(c.shot);
       wind_after = Wind;
@@ -321,7 +309,7 @@ TEST(Flight, OutOfSightAboveTheScreenNoTimePassesAndAShellThatCannotComeBackIsAM
     double seconds = -1;
     int wind_after = 0, shell_pixels = -1;
     const Game_Run run = Run_Body([&] {
-      Battlefield();
+      Pillar_Field();
       ShootSpeed = c.shoot_speed;
       if (c.lands) expected = Expected_Walk(c.shot);
       const double before = Headless_Virtual_Seconds();

@@ -14,6 +14,33 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+// Every passing test takes its directory away (one run of the tests would leave about two
+// hundred otherwise); a failing one keeps it.
+class Remove_Passed_Runs : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo& info) override {
+    if (info.result()->Failed()) return;
+    const fs::path root = ORDNAX_TEST_RUNS;
+    fs::path dir = Test_Run_Dir();
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+    // A parameterised test's name holds slashes: the folders they made go too, once empty.
+    for (dir = dir.parent_path(); dir != root && dir.string().size() > root.string().size(); dir = dir.parent_path())
+      if (!fs::remove(dir, ignored)) break;
+  }
+};
+
+const bool Removal_Registered = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new Remove_Passed_Runs);
+  return true;
+}();
+}  // namespace
+
+std::string Test_Run_Dir() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  return std::string(ORDNAX_TEST_RUNS) + "/" + info->test_suite_name() + "." + info->name();
+}
+
 std::string Game_Run::Read(const std::string& name) const {
   std::ifstream in(dir + "/" + name, std::ios::binary);
   std::ostringstream s;
@@ -22,9 +49,8 @@ std::string Game_Run::Read(const std::string& name) const {
 }
 
 Game_Run Run_Game(const std::string& script, void (*entry)(), void (*prepare)(const std::string&), std::uint32_t seed) {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   Game_Run run;
-  run.dir = std::string(ORDNAX_TEST_RUNS) + "/" + info->test_suite_name() + "." + info->name();
+  run.dir = Test_Run_Dir();
   fs::remove_all(run.dir);
   fs::create_directories(run.dir);
   fs::copy(ORDNAX_DATA_DIR, run.dir + "/DATA", fs::copy_options::recursive);

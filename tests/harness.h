@@ -19,6 +19,11 @@ struct Game_Run {
   int Pixel(int x, int y) const { return frame[static_cast<std::size_t>(y * 320 + x)]; }
 };
 
+// The running test's own directory under the build's test runs. Run_Game makes it afresh; when
+// the test ends without a failure it is removed with all it holds, a failed test keeps it for a
+// look.
+std::string Test_Run_Dir();
+
 // The game's main program unless another entry is given; `prepare` may change the run's
 // directory (remove or damage a data file) before the game starts.
 Game_Run Run_Game(const std::string& script, void (*entry)() = nullptr, void (*prepare)(const std::string& dir) = nullptr,

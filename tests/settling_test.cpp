@@ -37,8 +37,8 @@ TEST_F(Settling, NothingFallsWhenDirtDoesNotButTanksStill) {
   DirtFalls = 0;
   scene::Land(100, 80, 110, 84);  // hanging over sky
   scene::Land(0, 150, 319, 178);
-  scene::Place_Tank(1, 200, 100);
-  scene::Place_Tank(2, 20, 140);
+  field::Place(1, 200, 100);
+  field::Place(2, 20, 140);
   const auto before = Frame();
   Settle_Dirt(15.0, 105, 90);
   EXPECT_EQ(Frame(), before);
@@ -128,8 +128,8 @@ TEST_F(Settling, OneLandPixelUnderItsBottomRowHoldsATank) {
   for (const auto& c : cases) {
     scene::Start();
     scene::Land(0, 150, 319, 178);
-    scene::Place_Tank(1, 100, 100);
-    scene::Place_Tank(2, 250, 140);
+    field::Place(1, 100, 100);
+    field::Place(2, 250, 140);
     scene::Land(100 + c.column, 110, 100 + c.column, 149);
     Settle_Tanks();
     EXPECT_EQ(TankY(1), c.holds ? 100 : 140) << c.column;
@@ -138,8 +138,8 @@ TEST_F(Settling, OneLandPixelUnderItsBottomRowHoldsATank) {
 
 TEST_F(Settling, ATankFallsAGapAPixelAHalfDelayWithItsRing) {
   scene::Land(0, 140, 319, 178);
-  scene::Place_Tank(1, 100, 100);
-  scene::Place_Tank(2, 250, 130);
+  field::Place(1, 100, 100);
+  field::Place(2, 250, 130);
   scene::Raise_Shield(1, 1);
   CurrentPlayer = 2;
   Draw_Line(255, 133, 260, 133, Colour_Barrel);  // tank 2's barrel at angle 0
@@ -164,8 +164,8 @@ TEST_F(Settling, ATankFallsAGapAPixelAHalfDelayWithItsRing) {
 
 TEST_F(Settling, ATankOnAFallingTankWaitsForTheNextCall) {
   scene::Land(0, 140, 319, 178);
-  scene::Place_Tank(1, 100, 90);   // on tank 2
-  scene::Place_Tank(2, 100, 100);  // over the gap
+  field::Place(1, 100, 90);   // on tank 2
+  field::Place(2, 100, 100);  // over the gap
   Settle_Tanks();
   EXPECT_EQ(TankY(1), 90);
   EXPECT_EQ(TankY(2), 130);
@@ -182,9 +182,9 @@ TEST_F(Settling, TheFallCountRunsOnOverAllTanks) {
   // a falling probe deepens the band.)
   for (const int offset : {10, 11}) {
     scene::Start();
-    scene::Place_Tank(1, 50, 100);
+    field::Place(1, 50, 100);
     scene::Land(50, 116, 59, 178);
-    scene::Place_Tank(2, 200, 100);
+    field::Place(2, 200, 100);
     scene::Land(200, 114, 209, 178);
     scene::Land(0, 170, 319, 178);
     const int probe1 = 106 + 3 + offset, probe2 = 104 + 5 + offset;

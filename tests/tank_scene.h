@@ -1,6 +1,6 @@
-// A battlefield for the damage and settling tests: sky over rows 0..178, the status bar panel
-// below, land boxes, and tanks drawn with a test-made look (a solid 10 x 10 block of one
-// colour, no transparent surround), so no test depends on the shipped tank images.
+// The battlefield of the damage and settling tests: the ground with no land but the boxes a test
+// lays, and tanks drawn with a test-made look (a solid 10 x 10 block of one colour, no
+// transparent surround), so no test depends on the shipped tank images.
 #pragma once
 
 #include <set>
@@ -8,6 +8,7 @@
 
 #include "battlefield/tanks.h"
 #include "core/state.h"
+#include "field.h"
 #include "screen/graphics.h"
 
 namespace scene {
@@ -23,21 +24,11 @@ inline void Make_Look(int look) {
 }
 
 inline void Start() {
-  Assign_Defaults();
-  Set_Graphics_Mode();
-  Fill_Box(0, 0, 319, 178, Colour_Sky);
-  Draw_Panel(0, 179, 319, 199);
+  field::Ground(field::No_Land);
   Make_Look(1);
 }
 
 inline void Land(int x1, int y1, int x2, int y2) { Fill_Box(x1, y1, x2, y2, Colour_Land); }
-
-inline void Place_Tank(int i, int x, int y) {
-  TankX(i) = static_cast<Integer>(x);
-  TankY(i) = static_cast<Integer>(y);
-  TankModel(i) = 1;
-  Draw_Tank(i);
-}
 
 // A fresh shield of a kind (strength kind + 1), drawn.
 inline void Raise_Shield(int i, int kind) {

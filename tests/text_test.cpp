@@ -38,7 +38,7 @@ class Font : public ::testing::Test {
   void SetUp() override {
     Assign_Defaults();
     Set_Graphics_Mode();
-    dir = fs::path(ORDNAX_TEST_RUNS) / "font" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    dir = Test_Run_Dir();
     fs::remove_all(dir);
     fs::create_directories(dir / "DATA" / "MISC");
     previous = fs::current_path();

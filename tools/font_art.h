@@ -8,5 +8,4 @@
 // 51-byte record per defined code in ascending order, then a 0 byte.
 // On failure returns false, leaves `out` empty and puts a message of the
 // form "line N: ..." in `error`.
-bool Encode_Font_Art(const std::string& text, std::vector<unsigned char>& out,
-                     std::string& error);
+bool Encode_Font_Art(const std::string& text, std::vector<unsigned char>& out, std::string& error);

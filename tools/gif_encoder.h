@@ -10,31 +10,31 @@
 // One extension block: its label (0xFE comment, 0xF9 graphic control, ...) and its data, which
 // the writer cuts into sub-blocks.
 struct Gif_Extension {
-    int label = 0xFE;
-    std::vector<std::uint8_t> data;
+  int label = 0xFE;
+  std::vector<std::uint8_t> data;
 };
 
 struct Gif_Image {
-    int screen_width = 320, screen_height = 200;
-    int left = 0, top = 0, width = 0, height = 0;
-    std::vector<std::uint8_t> pixels;   // width * height colour indices, top row first
-    std::vector<std::uint8_t> palette;  // 8-bit red, green, blue per entry; 2, 4, ... 256
-                                        // entries; empty for no global colour table
-    int background = 0;
-    int aspect = 0;
-    bool interlaced = false;            // rows are stored in the four-pass order
-    int min_code_size = 0;              // 2..11; 0: the smallest that holds the palette
-    bool clear_when_full = true;        // false: a full table is kept until the end
-    std::vector<Gif_Extension> extensions;  // written before the image descriptor
+  int screen_width = 320, screen_height = 200;
+  int left = 0, top = 0, width = 0, height = 0;
+  std::vector<std::uint8_t> pixels;   // width * height colour indices, top row first
+  std::vector<std::uint8_t> palette;  // 8-bit red, green, blue per entry; 2, 4, ... 256
+                                      // entries; empty for no global colour table
+  int background = 0;
+  int aspect = 0;
+  bool interlaced = false;                // rows are stored in the four-pass order
+  int min_code_size = 0;                  // 2..11; 0: the smallest that holds the palette
+  bool clear_when_full = true;            // false: a full table is kept until the end
+  std::vector<Gif_Extension> extensions;  // written before the image descriptor
 };
 
 // A code and the width in bits it is written with.
 using Lzw_Code = std::pair<int, int>;
 
 struct Lzw_Stats {
-    int clears = 0;          // clear codes after the first
-    int largest_table = 0;   // the most entries the decoder's table reaches (at most 4096)
-    int codes_when_full = 0; // codes read while that table is full
+  int clears = 0;           // clear codes after the first
+  int largest_table = 0;    // the most entries the decoder's table reaches (at most 4096)
+  int codes_when_full = 0;  // codes read while that table is full
 };
 
 // The codes of the LZW stream for `pixels`, from the first clear code to the end code, with

@@ -1,35 +1,26 @@
 // make_sounds OUTPUT_DIR: synthesises the game's eight sound effects and writes them as WAV
 // files (BOOM.WAV ... FAILB.WAV) into OUTPUT_DIR, which is created if need be.
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <system_error>
 
 #include "sound_synth.h"
+#include "tool_files.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: make_sounds OUTPUT_DIR\n";
-        return 1;
-    }
-    const std::filesystem::path dir = argv[1];
-    std::error_code error;
-    std::filesystem::create_directories(dir, error);
-    if (error) {
-        std::cerr << "make_sounds: cannot create " << dir.string() << ": " << error.message() << "\n";
-        return 1;
-    }
-    for (const Sound_Effect& effect : Make_Sound_Effects()) {
-        const std::vector<unsigned char> bytes = Encode_Wav(effect.samples, Sound_Rate);
-        const std::filesystem::path file = dir / effect.file_name;
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::cerr << "make_sounds: cannot write " << file.string() << "\n";
-            return 1;
-        }
-    }
-    return 0;
+  if (argc != 2) {
+    std::cerr << "usage: make_sounds OUTPUT_DIR\n";
+    return 1;
+  }
+  const std::filesystem::path dir = argv[1];
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  if (error) {
+    std::cerr << "make_sounds: cannot create " << dir.string() << ": " << error.message() << "\n";
+    return 1;
+  }
+  for (const Sound_Effect& effect : Make_Sound_Effects()) {
+    if (!Write_Output("make_sounds", dir / effect.file_name, Encode_Wav(effect.samples, Sound_Rate))) return 1;
+  }
+  return 0;
 }

@@ -15,29 +15,29 @@ constexpr int kModMaxSamples = 31;
 // One instrument: signed 8-bit PCM. Lengths and loop points are in bytes and must be even,
 // because the file counts them in 16-bit words.
 struct Mod_Sample {
-    std::string name;                 // at most 22 characters are kept
-    std::vector<std::int8_t> data;    // at most 131070 bytes
-    int finetune = 0;                 // -8..7, eighths of a semitone
-    int volume = 64;                  // 0..64
-    std::size_t loop_start = 0;
-    std::size_t loop_length = 0;      // 0: the sample plays once
+  std::string name;               // at most 22 characters are kept
+  std::vector<std::int8_t> data;  // at most 131070 bytes
+  int finetune = 0;               // -8..7, eighths of a semitone
+  int volume = 64;                // 0..64
+  std::size_t loop_start = 0;
+  std::size_t loop_length = 0;  // 0: the sample plays once
 };
 
 // One channel of one row. sample 0 keeps the channel's instrument, period 0 starts no note.
 struct Mod_Cell {
-    int sample = 0;   // 0..31
-    int period = 0;   // 0 or an Amiga period (113..856 for the three octaves)
-    int effect = 0;   // 0..15
-    int param = 0;    // 0..255
+  int sample = 0;  // 0..31
+  int period = 0;  // 0 or an Amiga period (113..856 for the three octaves)
+  int effect = 0;  // 0..15
+  int param = 0;   // 0..255
 };
 
 using Mod_Pattern = std::array<std::array<Mod_Cell, kModChannels>, kModRows>;  // [row][channel]
 
 struct Mod_Module {
-    std::string name;                  // at most 20 characters are kept
-    std::vector<Mod_Sample> samples;   // sample number i + 1; at most 31
-    std::vector<Mod_Pattern> patterns;  // exactly the patterns 0..highest order entry
-    std::vector<int> order;            // 1..128 pattern numbers, played in turn, then again
+  std::string name;                   // at most 20 characters are kept
+  std::vector<Mod_Sample> samples;    // sample number i + 1; at most 31
+  std::vector<Mod_Pattern> patterns;  // exactly the patterns 0..highest order entry
+  std::vector<int> order;             // 1..128 pattern numbers, played in turn, then again
 };
 
 // The Amiga period of a note at finetune 0: octave 1..3, semitone 0 (C) .. 11 (B);

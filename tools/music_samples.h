@@ -8,15 +8,15 @@
 
 // Sample numbers in every module of ours (the bank's order).
 enum Instrument : int {
-    kBass = 1,     // plucked saw bass, one 64-sample cycle looped: C-1 sounds 65 Hz
-    kLead = 2,     // two slightly detuned soft saws, looped: C-2 sounds 261 Hz
-    kPad = 3,      // three detuned soft saws with a slow swell, looped
-    kChip = 4,     // a 25% pulse, one 32-sample cycle, for arpeggios
-    kPluck = 5,    // a short mallet tone that dies away (no loop)
-    kKick = 6,     // drums are made for playing at C-3 (16726 Hz)
-    kSnare = 7,
-    kHat = 8,
-    kOpenHat = 9,
+  kBass = 1,   // plucked saw bass, one 64-sample cycle looped: C-1 sounds 65 Hz
+  kLead = 2,   // two slightly detuned soft saws, looped: C-2 sounds 261 Hz
+  kPad = 3,    // three detuned soft saws with a slow swell, looped
+  kChip = 4,   // a 25% pulse, one 32-sample cycle, for arpeggios
+  kPluck = 5,  // a short mallet tone that dies away (no loop)
+  kKick = 6,   // drums are made for playing at C-3 (16726 Hz)
+  kSnare = 7,
+  kHat = 8,
+  kOpenHat = 9,
 };
 constexpr int kInstrumentCount = 9;
 

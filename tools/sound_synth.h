@@ -17,14 +17,14 @@ inline constexpr std::int16_t Sound_Peak = 29204;
 
 // A 32-bit xorshift (shifts 13, 17, 5): the only source of noise.
 class Xorshift32 {
-public:
-    explicit Xorshift32(std::uint32_t seed) : state_(seed != 0 ? seed : 1) {}
-    std::uint32_t Next();
-    double Noise();  // uniform in [-1, 1)
-    double Unit();   // uniform in [0, 1)
+ public:
+  explicit Xorshift32(std::uint32_t seed) : state_(seed != 0 ? seed : 1) {}
+  std::uint32_t Next();
+  double Noise();  // uniform in [-1, 1)
+  double Unit();   // uniform in [0, 1)
 
-private:
-    std::uint32_t state_;
+ private:
+  std::uint32_t state_;
 };
 
 // sin(2 pi * cycles) and e^x, by polynomial: the library's versions may pick a different
@@ -35,15 +35,14 @@ double Exp(double x);
 // Turns a synthesised signal into finished samples: scales it so that its peak is Sound_Peak,
 // shapes a smooth fade-in over the first fade_in samples (the first sample is 0) and a fade-out
 // over the last fade_out samples (the last sample is 0), and rounds to 16 bits.
-std::vector<std::int16_t> Finish_Sound(std::vector<double> signal, std::size_t fade_in,
-                                       std::size_t fade_out);
+std::vector<std::int16_t> Finish_Sound(std::vector<double> signal, std::size_t fade_in, std::size_t fade_out);
 
 // A RIFF WAVE file of mono 16-bit PCM: the 44-byte header, then the samples, little-endian.
 std::vector<unsigned char> Encode_Wav(std::span<const std::int16_t> samples, std::uint32_t rate);
 
 struct Sound_Effect {
-    std::string file_name;  // e.g. "BOOM.WAV"
-    std::vector<std::int16_t> samples;
+  std::string file_name;  // e.g. "BOOM.WAV"
+  std::vector<std::int16_t> samples;
 };
 
 // The game's eight effects in slot order: BOOM, BOOM2, BOOM3, BOOM4 (the big one), ASHIELD,

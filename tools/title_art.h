@@ -11,9 +11,9 @@ inline constexpr int Title_Width = 320;
 inline constexpr int Title_Height = 200;
 
 struct Title_Art {
-    std::vector<std::uint8_t> pixels;   // 320 * 200 colour indices, top row first
-    std::vector<std::uint8_t> palette;  // 256 entries of 8-bit red, green, blue (multiples of 4,
-                                        // so the game's 6-bit palette loses nothing)
+  std::vector<std::uint8_t> pixels;   // 320 * 200 colour indices, top row first
+  std::vector<std::uint8_t> palette;  // 256 entries of 8-bit red, green, blue (multiples of 4,
+                                      // so the game's 6-bit palette loses nothing)
 };
 
 // ORDNAX in bevelled gold letters over a dusk sky, distant ranges, a hilly field with three

@@ -1,18 +1,19 @@
 #include "battlefield/round.h"
 
-#include <cctype>
 #include <string>
 
 #include "battlefield/status_bar.h"
 #include "battlefield/tanks.h"
 #include "core/numeric.h"
 #include "core/state.h"
+#include "core/text_case.h"
+#include "host/extended_keys.h"
+#include "host/host.h"
 #include "screen/font.h"
 #include "screen/graphics.h"
 #include "screen/input.h"
 #include "screens/score_table.h"
 #include "weapons/firing.h"
-#include "host/host.h"
 
 namespace {
 // The two hidden texts, 16 characters each. The second is drawn in sky colour to wipe the first
@@ -26,12 +27,6 @@ static_assert(std::char_traits<char>::length(Hidden_Text) == 16 && std::char_tra
 constexpr double Pulse_Step_Seconds = 0.008;
 
 int New_Wind() { return Random_Int(-MaxWind, 2 * MaxWind); }
-
-std::string Upper(std::string k) {
-  for (char& c : k)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return k;
-}
 
 void Previous_Weapon() {
   Draw_Weapon_Fields(Colour_Panel_Face);
@@ -139,12 +134,12 @@ void Play_Round() {
         TankPower(p) = static_cast<Integer>(TankPower(p) + 2);
         Draw_Power();
       }
-      const std::string k = Upper(Read_Key());
+      const std::string k = Capitals(Read_Key());
       if (k == " " || k == "\r") {
         Fire_Shot();
         break;
       }
-      if (k == std::string("\0\x0f", 2)) Show_Hidden_Message();
+      if (k == Key_Shift_Tab) Show_Hidden_Message();
       if (k == "Z") Previous_Weapon();
       if (k == "X") Next_Weapon();
       if (k == "\x1b") {

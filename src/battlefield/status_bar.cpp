@@ -11,8 +11,6 @@
 #include "weapons/preview.h"
 
 namespace {
-constexpr double Degrees_To_Radians = 0.017453292522222223;
-
 std::string Value_Text(long long v) { return Trimmed(Number_Text(v)); }
 }  // namespace
 
@@ -31,16 +29,11 @@ void Draw_Status_Bar() {
   Draw_Text(Value_Text(TankAngle(CurrentPlayer)), 4, 189, Colour_Text);
   Draw_Text("POWER:", 50, 182, Colour_Text);
   Draw_Text(Value_Text(TankPower(CurrentPlayer)), 50, 189, Colour_Text);
-  Draw_Text("LEFT:", 256, 182, Colour_Text);
-  if (CurrentWeapon > 0)
-    Draw_Text(Number_Text(Inventory(CurrentPlayer, CurrentWeapon)), 250, 189, Colour_Text);
-  else
-    Draw_Text("UNLIMITED", 256, 189, Colour_Text);
   Draw_Text("WIND:", 100, 182, Colour_Text);
   Draw_Text(Value_Text(Wind), 100, 189, Colour_Text);
   Draw_Player_Label(Colour_Text);
   Draw_Text("WEAPON:", 140, 182, Colour_Text);
-  Draw_Text(CurrentWeapon == 0 ? std::string("STANDARD CANNON") : WeaponName(CurrentWeapon), 140, 189, Colour_Text);
+  Draw_Weapon_Fields(Colour_Text);
 }
 
 void Draw_Aim() {

@@ -11,7 +11,6 @@
 #include "screen/graphics.h"
 
 namespace {
-constexpr double Radians_Per_Degree = 0.017453292522222223;
 constexpr double Launch_Length = 7.0;  // pivot to the shot's start point
 constexpr double Barrel_Length = 5.0;  // pivot to the end of the drawn barrel
 constexpr int Looks = 4;
@@ -58,7 +57,7 @@ void Draw_Tanks() {
 }
 
 void Shield_Ring_Point(int player, int k, int& x, int& y) {
-  const double r = (k * 6) * Radians_Per_Degree;
+  const double r = (k * 6) * Degrees_To_Radians;
   x = static_cast<int>(Round(TankX(player) + 4.5 + std::cos(r) * ShieldRadius));
   y = static_cast<int>(Round(TankY(player) + 4.5 - std::sin(r) * ShieldRadius));
 }
@@ -87,7 +86,7 @@ void Barrel_Pivot(int player, int& px, int& py) {
 void Get_Barrel_Tip(Integer& x, Integer& y) {
   int px, py;
   Barrel_Pivot(CurrentPlayer, px, py);
-  const double r = TankAngle(CurrentPlayer) * Radians_Per_Degree;
+  const double r = TankAngle(CurrentPlayer) * Degrees_To_Radians;
   x = To_Integer(px + std::cos(r) * Launch_Length);
   y = To_Integer(py - std::sin(r) * Launch_Length);
 }
@@ -95,7 +94,7 @@ void Get_Barrel_Tip(Integer& x, Integer& y) {
 void Erase_Barrel() {
   int px, py;
   Barrel_Pivot(CurrentPlayer, px, py);
-  const double r = TankAngle(CurrentPlayer) * Radians_Per_Degree;
+  const double r = TankAngle(CurrentPlayer) * Degrees_To_Radians;
   Draw_Line(px, py, static_cast<int>(Round(px + std::cos(r) * Barrel_Length)),
             static_cast<int>(Round(py - std::sin(r) * Barrel_Length)), Colour_Sky);
   if (TankModel(CurrentPlayer) > 0) Draw_Tank(CurrentPlayer);  // the shield ring stays as it is

@@ -1,5 +1,6 @@
 // The numeric conventions every part of the game shares: rounding, random numbers, the
-// saturating store into a 16-bit integer, and the one way numbers are turned into text.
+// saturating store into a 16-bit integer, the angle unit, and the one way numbers are turned
+// into text.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,10 @@ double Floor(double v);
 std::int16_t To_Integer(double v);
 // Stores a value into a 32-bit long: rounded, then held at the long's range.
 std::int32_t To_Long(double v);
+
+// Degrees times this are radians: pi / 180 with pi taken as 3.141592654, the value every
+// barrel and hole was drawn with (a truer pi would move some of their pixels).
+inline constexpr double Degrees_To_Radians = 0.017453292522222223;
 
 // Uniform single in [0, 1).
 float Rnd();

@@ -26,11 +26,7 @@ bool Name_Taken(const std::string& name, int before) {
 
 void Draw_Name_Entry(int p) {
   Draw_Panel(50, 20, 270, 180);
-  Draw_Text_Centred("O R D N A X", 25, Colour_Title);
-  std::string version = VersionText;
-  std::transform(version.begin(), version.end(), version.begin(), [](unsigned char c) { return std::toupper(c); });
-  Draw_Text_Centred(version, 35, Colour_Text);
-  Draw_Text_Centred(Byline_Text, 45, Colour_Text);
+  Draw_Heading();
   Draw_Text_Centred("PLAYER" + Number_Text(p) + " ENTER YOUR NAME:", 65, Colour_Text);
   Draw_Text_Centred("(NONE IS RANDOM)", 75, Colour_Text);
 }

@@ -96,12 +96,14 @@ void Sparkle_Tank(int i) {
   }
 }
 
-bool Free_Place(int x, int y) {
+bool Solid_Block(int x, int y, int colour) {
   for (int j = 0; j <= 9; ++j)
     for (int i = 0; i <= 9; ++i)
-      if (Read_Point(x + i, y + j) != Colour_Sky) return false;
+      if (Read_Point(x + i, y + j) != colour) return false;
   return true;
 }
+
+bool Free_Place(int x, int y) { return Solid_Block(x, y, Colour_Sky); }
 
 bool Random_Free_Place(Integer& x, Integer& y) {
   for (int draw = 0; draw < Place_Draws; ++draw) {

@@ -28,7 +28,9 @@ bool Prompt_Target(const Target_Prompt& prompt, Integer& x, Integer& y);
 // The tank flickers and blackens pixel by pixel: 300 random looks into its body box.
 void Sparkle_Tank(int i);
 
-// True when the 10 x 10 pixels from (x, y) to (x + 9, y + 9) are all sky.
+// True when the 10 x 10 pixels from (x, y) to (x + 9, y + 9) are all of the colour.
+bool Solid_Block(int x, int y, int colour);
+// A block of all sky: room for a tank.
 bool Free_Place(int x, int y);
 // A random free place with 15 <= x <= 305 and 15 <= y <= 155, so a tank put there is clear of
 // the edges and the status bar. False, with x and y untouched, when the screen has none.

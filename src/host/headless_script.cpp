@@ -3,6 +3,9 @@
 #include <cctype>
 #include <charconv>
 #include <sstream>
+#include <string_view>
+
+#include "host/extended_keys.h"
 
 namespace {
 // Set-1 make codes of the characters on a PC keyboard (shifted characters share their key).
@@ -33,20 +36,19 @@ bool Parse_Count(const std::string& s, long long& v) { return Parse_Int(s, v) &&
 namespace {
 struct Named {
   const char* name;
-  const char* entry;
-  int size;
+  std::string_view entry;
   int scan;
 };
 const Named named[] = {
-      {"Enter", "\r", 1, 28},  {"Esc", "\x1b", 1, 1},       {"Space", " ", 1, 57},
-      {"Backspace", "\b", 1, 14}, {"Tab", "\t", 1, 15},     {"ShiftTab", "\0\x0f", 2, 15},
-      {"Up", "\0H", 2, 72},    {"Down", "\0P", 2, 80},      {"Left", "\0K", 2, 75},
-      {"Right", "\0M", 2, 77}, {"F1", "\0;", 2, 59}};
+      {"Enter", "\r", 28},      {"Esc", "\x1b", 1},     {"Space", " ", 57},
+      {"Backspace", "\b", 14},  {"Tab", "\t", 15},      {"ShiftTab", Key_Shift_Tab, 15},
+      {"Up", Key_Up, 72},       {"Down", Key_Down, 80}, {"Left", Key_Left, 75},
+      {"Right", Key_Right, 77}, {"F1", Key_F1, 59}};
 }  // namespace
 
 std::string Script_Key_Name(const std::string& entry) {
   for (const Named& n : named)
-    if (entry == std::string(n.entry, static_cast<std::size_t>(n.size))) return n.name;
+    if (entry == n.entry) return n.name;
   if (entry.size() == 1 && entry[0] > ' ' && entry[0] < 127 && entry[0] != '#') return entry;
   return "";
 }
@@ -62,7 +64,7 @@ std::string Script_Scan_Name(int scan) {
 bool Script_Key(const std::string& name, std::string& entry, int& scan) {
   for (const Named& n : named) {
     if (name == n.name) {
-      entry.assign(n.entry, static_cast<std::size_t>(n.size));
+      entry.assign(n.entry);
       scan = n.scan;
       return true;
     }

@@ -1,10 +1,10 @@
 #include "screens/credits.h"
 
-#include <cctype>
 #include <string>
 
 #include "core/ending.h"
 #include "core/state.h"
+#include "core/text_case.h"
 #include "screen/font.h"
 #include "screen/graphics.h"
 #include "screen/input.h"
@@ -12,11 +12,6 @@
 #include "sound/sound.h"
 
 namespace {
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // Every line stays within 53 characters, the most a centred line can hold on the screen.
 struct Credit_Line {
   int y;
@@ -39,10 +34,16 @@ const Credit_Line Credit_Lines[] = {
 };
 }  // namespace
 
+void Draw_Heading() {
+  Draw_Text_Centred("O R D N A X", 25, Colour_Title);
+  Draw_Text_Centred(Capitals(VersionText), 35, Colour_Text);
+  Draw_Text_Centred(Byline_Text, 45, Colour_Text);
+}
+
 void Show_Credits() {
   Draw_Panel(0, 0, 319, 199);
   Draw_Text_Centred("O R D N A X", 10, Colour_Title);
-  Draw_Text_Centred(Upper(VersionText), 20, Colour_Text);
+  Draw_Text_Centred(Capitals(VersionText), 20, Colour_Text);
   for (const Credit_Line& line : Credit_Lines) Draw_Text_Centred(line.text, line.y, line.colour);
   Wait_Key();
 }

@@ -6,8 +6,10 @@
 
 #include "core/numeric.h"
 #include "core/state.h"
+#include "core/text_case.h"
 #include "core/tournament.h"
 #include "data/settings.h"
+#include "host/extended_keys.h"
 #include "screen/font.h"
 #include "screen/graphics.h"
 #include "screen/input.h"
@@ -18,19 +20,14 @@
 namespace {
 enum class Menu_Key { None, Up, Down, Left, Right, Enter };
 
-std::string Capitals(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // One poll of the typed keys: the next key, or nothing. Space works as Enter; every other key
 // (Esc among them) is taken and ignored.
 Menu_Key Poll_Menu_Key() {
   const std::string key = Capitals(Read_Key());
-  if (key == std::string("\0H", 2)) return Menu_Key::Up;
-  if (key == std::string("\0P", 2)) return Menu_Key::Down;
-  if (key == std::string("\0K", 2)) return Menu_Key::Left;
-  if (key == std::string("\0M", 2)) return Menu_Key::Right;
+  if (key == Key_Up) return Menu_Key::Up;
+  if (key == Key_Down) return Menu_Key::Down;
+  if (key == Key_Left) return Menu_Key::Left;
+  if (key == Key_Right) return Menu_Key::Right;
   if (key == "\r" || key == " ") return Menu_Key::Enter;
   return Menu_Key::None;
 }
@@ -49,13 +46,6 @@ bool Step_Selection(Menu_Key key, int& selection, int lines) {
 }
 
 std::string Yes_No(Integer flag) { return flag == 1 ? "YES" : "NO"; }
-
-// The title, version and byline of the main menu and the new-tournament screen.
-void Draw_Heading() {
-  Draw_Text_Centred("O R D N A X", 25, Colour_Title);
-  Draw_Text_Centred(Capitals(VersionText), 35, Colour_Text);
-  Draw_Text_Centred(Byline_Text, 45, Colour_Text);
-}
 
 // ---- Main menu
 

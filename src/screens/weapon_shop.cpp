@@ -1,13 +1,14 @@
 #include "screens/weapon_shop.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <limits>
 #include <string>
 
 #include "core/numeric.h"
 #include "core/state.h"
+#include "core/text_case.h"
+#include "host/extended_keys.h"
 #include "screen/font.h"
 #include "screen/graphics.h"
 #include "screen/input.h"
@@ -16,11 +17,6 @@ namespace {
 constexpr int Rows = 11;  // weapons shown at a time
 constexpr int Max_Weapons = 32;
 
-const std::string Key_Up("\0H", 2);
-const std::string Key_Down("\0P", 2);
-const std::string Key_Left("\0K", 2);
-const std::string Key_Right("\0M", 2);
-
 // One player's visit: whose turn it is, the weapon on the first row and the cursor row.
 struct Shop_View {
   int player = 1;
@@ -28,11 +24,6 @@ struct Shop_View {
   int row = 1;
   int count = 0;  // weapons on the list, held to what the arrays can index
 };
-
-std::string Upper(std::string k) {
-  for (char& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return k;
-}
 
 int Row_Y(int row) { return 40 + 10 * row; }
 
@@ -116,7 +107,7 @@ void Visit_Shop(int player) {
   Draw_Cash(v, Colour_Text);
   Draw_Row(v, v.row, Colour_Highlight);
   for (;;) {
-    const std::string k = Upper(Read_Key());
+    const std::string k = Capitals(Read_Key());
     if (k == Key_Up) Cursor_Up(v);
     else if (k == Key_Down) Cursor_Down(v);
     else if (k == Key_Left) Trade(v, -1);

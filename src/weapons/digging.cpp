@@ -10,15 +10,8 @@
 #include "screen/graphics.h"
 
 namespace {
-constexpr double Degrees_To_Radians = 0.017453292522222223;
-
 // The click must be the top-left corner of a 10 x 10 block of solid land.
-bool Land_Block(int x, int y) {
-  for (int j = 0; j <= 9; ++j)
-    for (int i = 0; i <= 9; ++i)
-      if (Read_Point(x + i, y + j) != Colour_Land) return false;
-  return true;
-}
+bool Land_Block(int x, int y) { return Solid_Block(x, y, Colour_Land); }
 }  // namespace
 
 void Select_Dig_Site(int size) {
