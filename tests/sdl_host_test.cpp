@@ -230,6 +230,10 @@ TEST_F(SdlHost, MouseMotionMapsToHalfPixelsAndIsClamped) {
   move(v.x + v.w / 2, v.y + v.h - 1);
   EXPECT_EQ(Host_Mouse_X(), 320);
   EXPECT_EQ(Host_Mouse_Y(), 178);
+  Host_Mouse_Limit(400, 150, 200, 20);  // upside down: held at its low corner
+  move(v.x + v.w - 1, v.y + v.h - 1);
+  EXPECT_EQ(Host_Mouse_X(), 400);
+  EXPECT_EQ(Host_Mouse_Y(), 150);
   Host_Mouse_Reset();
 }
 

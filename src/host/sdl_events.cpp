@@ -22,8 +22,8 @@ Mouse mouse;
 namespace {
 bool quit = false;
 
-int Clamp_X(int x) { return std::clamp(x, std::max(0, mouse.limit_x0), std::max(std::max(0, mouse.limit_x0), std::min(639, mouse.limit_x1))); }
-int Clamp_Y(int y) { return std::clamp(y, std::max(0, mouse.limit_y0), std::max(std::max(0, mouse.limit_y0), std::min(199, mouse.limit_y1))); }
+int Clamp_X(int x) { return Clamp_Mouse(x, mouse.limit_x0, mouse.limit_x1, 639); }
+int Clamp_Y(int y) { return Clamp_Mouse(y, mouse.limit_y0, mouse.limit_y1, 199); }
 
 void Set_Mouse_From_Window(int wx, int wy) {
   double sx, sy;
