@@ -14,7 +14,9 @@
 
 #include "host/host.h"
 #include "host/host_sdl.h"
+#include "core/state.h"
 #include "host/sdl_internal.h"
+#include "screen/input.h"
 #include "sound/sound.h"
 
 namespace {
@@ -119,6 +121,52 @@ TEST_F(SdlHost, TypedQueueHoldsOneEntryPerKeyInTheDosEncoding) {
                                              Ext(72), Ext(80), Ext(75), Ext(77), " ",  Ext(16),  Ext(72),
                                              "\x82"};
   EXPECT_EQ(Typed(), expected);
+}
+
+// The game's held-key table for the arrows after polls, whatever happened between two polls:
+// a key released is never left held, and a release or press is handed one per poll in order.
+TEST_F(SdlHost, HeldKeyTableNeverKeepsAReleasedKey) {
+  struct Event {
+    Uint32 type;
+    SDL_Scancode sc;
+    bool repeat = false;
+  };
+  struct Phase {
+    std::vector<Event> events;  // pushed, then one poll
+    std::string held;           // the arrows the table holds after it: U(p) R(ight) L(eft)
+  };
+  const Uint32 D = SDL_KEYDOWN, U = SDL_KEYUP;
+  const SDL_Scancode Up = SDL_SCANCODE_UP, Right = SDL_SCANCODE_RIGHT, Left = SDL_SCANCODE_LEFT;
+  const struct {
+    const char* name;
+    std::vector<Phase> phases;
+  } cases[] = {
+      {"release A then press B", {{{{D, Up}}, "U"}, {{{U, Up}, {D, Right}}, ""}, {{}, "R"}, {{{U, Right}}, ""}}},
+      {"press and release A while B is held",
+       {{{{D, Right}}, "R"}, {{{D, Up}, {U, Up}}, "R"}, {{}, "R"}, {{{U, Right}}, ""}}},
+      {"repeat of B after A is released",
+       {{{{D, Up}}, "U"}, {{{D, Right}}, "UR"}, {{{U, Up}, {D, Right, true}}, "R"}, {{}, "R"}, {{{U, Right}}, ""}}},
+      {"two keys released together",
+       {{{{D, Up}}, "U"}, {{{D, Left}}, "UL"}, {{{U, Up}, {U, Left}}, "L"}, {{}, ""}, {{}, ""}}},
+      {"a press and release both between two polls", {{{{D, Up}, {U, Up}}, ""}, {{}, ""}}},
+      {"released, pressed again before the poll", {{{{D, Up}}, "U"}, {{{U, Up}, {D, Up}}, "U"}, {{{U, Up}}, ""}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (SDL_Scancode sc : {Up, Right, Left}) Push_Key(SDL_KEYUP, sc);
+    for (int i = 0; i < 4; ++i) Poll_Keyboard();
+    ASSERT_EQ(KeyDown(Scan_Up) + KeyDown(Scan_Right) + KeyDown(Scan_Left), 0);
+    int poll = 0;
+    for (const Phase& phase : c.phases) {
+      for (const Event& e : phase.events) Push_Key(e.type, e.sc, 0, e.repeat);
+      Poll_Keyboard();
+      std::string held;
+      if (KeyDown(Scan_Up)) held += 'U';
+      if (KeyDown(Scan_Right)) held += 'R';
+      if (KeyDown(Scan_Left)) held += 'L';
+      EXPECT_EQ(held, phase.held) << "after poll " << ++poll;
+    }
+  }
 }
 
 TEST_F(SdlHost, WindowKeysNeverReachTheGame) {
@@ -356,5 +404,35 @@ TEST_F(SdlHost, PlayIsRecordedAsAScript) {
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[0].rfind("# Played in the window. Replay: ordnax-headless --seed ", 0), 0u);
   EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()), (std::vector<std::string>{"key Enter", "hold Up 3"}));
+  std::remove(Record_Path().c_str());
+}
+
+// Up released and Right pressed between two polls: the window's table lets Up go, and the
+// recording holds each arrow for the polls the table held it, so the replay turns and powers
+// the barrel as the window did.
+TEST_F(SdlHost, ARecordingHoldsTheKeysTheWindowHeld) {
+  Push_Key(SDL_KEYUP, SDL_SCANCODE_UP);
+  Push_Key(SDL_KEYUP, SDL_SCANCODE_RIGHT);
+  for (int i = 0; i < 3; ++i) Poll_Keyboard();
+  int up_polls = 0, right_polls = 0;
+  auto poll = [&] {
+    Poll_Keyboard();
+    up_polls += KeyDown(Scan_Up);
+    right_polls += KeyDown(Scan_Right);
+  };
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_UP);
+  for (int i = 0; i < 3; ++i) poll();
+  Push_Key(SDL_KEYUP, SDL_SCANCODE_UP);
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT);
+  for (int i = 0; i < 3; ++i) poll();
+  Push_Key(SDL_KEYUP, SDL_SCANCODE_RIGHT);
+  for (int i = 0; i < 2; ++i) poll();
+  EXPECT_EQ(up_polls, 3);
+  EXPECT_EQ(right_polls, 2);
+  std::ifstream in(Record_Path());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()), (std::vector<std::string>{"hold Up 3", "hold Right 2"}));
   std::remove(Record_Path().c_str());
 }

@@ -52,7 +52,12 @@ void Key_Down(const SDL_KeyboardEvent& key) {
     return;
   }
   const int code = Set1_Code(sc);
-  if (code >= 0) keyboard.latest = code;  // auto-repeat arrives as repeated presses
+  if (code >= 0) {
+    keyboard.latest = code;  // auto-repeat arrives as repeated presses
+    keyboard.down[code] = true;
+    // Pressed again before the game saw it go up: the table has it down, as it is.
+    std::erase(keyboard.released, code);
+  }
   std::string entry = Keydown_Entry(sc, mod, keyboard.swallow_text);
   if (!entry.empty()) keyboard.typed.push_back(std::move(entry));
 }
@@ -62,7 +67,11 @@ void Key_Up(const SDL_KeyboardEvent& key) {
   if (sc == SDL_SCANCODE_F11) return;
   if ((sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) && (key.keysym.mod & KMOD_ALT)) return;
   const int code = Set1_Code(sc);
-  if (code >= 0) keyboard.latest = code | 0x80;
+  if (code < 0) return;
+  keyboard.latest = code | 0x80;
+  keyboard.down[code] = false;
+  if (keyboard.told[code] && std::find(keyboard.released.begin(), keyboard.released.end(), code) == keyboard.released.end())
+    keyboard.released.push_back(code);
 }
 }  // namespace
 
@@ -98,6 +107,20 @@ void Handle(const SDL_Event& e) {
 void Drain_Events() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) Handle(e);
+}
+
+int Next_Key_Event() {
+  // The game reads only the latest event at each poll. A release followed by another key
+  // before the poll would leave the released key held in its table for good, so releases it
+  // has not seen come first, one a poll; a press it missed is simply superseded, as before.
+  if (!keyboard.released.empty()) {
+    const int code = keyboard.released.front();
+    keyboard.released.erase(keyboard.released.begin());
+    keyboard.told[code] = false;
+    return code | 0x80;
+  }
+  if (keyboard.latest >= 0) keyboard.told[keyboard.latest & 0x7F] = keyboard.latest < 0x80;
+  return keyboard.latest;
 }
 
 bool Quit_Requested() { return quit; }
@@ -139,8 +162,9 @@ std::string Host_Read_Key() {
 int Host_Poll_Keyboard() {
   sdl_host::Input_Poll(sdl_host::Poll_Keyboard, [] { return true; });
   keyboard.typed.clear();
-  sdl_host::Recorder_Polled(keyboard.latest);
-  return keyboard.latest;
+  const int event = sdl_host::Next_Key_Event();
+  sdl_host::Recorder_Polled(event);
+  return event;
 }
 
 bool Host_Mouse_Reset() {

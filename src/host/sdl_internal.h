@@ -111,7 +111,16 @@ struct Keyboard {
   std::deque<std::string> typed;  // the typed-character queue
   bool swallow_text = false;
   int latest = -1;                // the latest key event, as a set-1 code
+  // Which keys are down by the events, and which the game's held-key table has down by the
+  // codes the polls handed it. A key released while the table still has it down waits in
+  // `released` (oldest first) and is handed before the latest event: no release is lost.
+  std::array<bool, 128> down{};
+  std::array<bool, 128> told{};
+  std::vector<int> released;
 };
+// The key event the next keyboard poll hands the game: a release the game has not seen, else
+// the latest event. Records what the game's table now holds.
+int Next_Key_Event();
 extern Keyboard keyboard;
 
 struct Mouse {
