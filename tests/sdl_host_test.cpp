@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/host.h"
@@ -195,6 +198,60 @@ TEST_F(SdlHost, ClosingTheWindowEndsTheGameAtTheNextPoll) {
   } catch (const Host_End_Request& end) {
     EXPECT_EQ(end.status, 0);
   }
+}
+
+// A close or a signal ends the game within a tenth of a second in every kind of wait, however
+// long the wait was meant to be: a pause that answers keys, a counted pause (the time bomb's
+// tick is 60 units), a menu waiting for a key, a target prompt waiting for the button.
+TEST_F(SdlHost, ClosingEndsEveryKindOfWaitAtOnce) {
+  using Steady = std::chrono::steady_clock;
+  const struct {
+    const char* name;
+    std::function<void()> wait;
+  } waits[] = {
+      {"a pause", [] { Host_Pause_Until_Key(10.0, "x"); }},
+      {"a counted pause", [] { Host_Wait_Counts(400LL * 1'000'000'000LL, 1'000'000'000LL); }},
+      {"a key wait", [] { while (Host_Read_Key().empty()) {} }},
+      {"a mouse-button wait", [] { while (!Host_Mouse_Left()) {} }},
+  };
+  const struct {
+    const char* name;
+    std::function<void()> close;
+  } closes[] = {
+      {"SDL_QUIT", [] {
+         SDL_Event e{};
+         e.type = SDL_QUIT;
+         SDL_PushEvent(&e);
+       }},
+      {"SIGTERM", [] { kill(getpid(), SIGTERM); }},
+      {"SIGINT", [] { kill(getpid(), SIGINT); }},
+      {"SIGHUP", [] { kill(getpid(), SIGHUP); }},
+  };
+  Host_Sdl_End_On_Signals();
+  for (const auto& w : waits) {
+    for (const auto& c : closes) {
+      SCOPED_TRACE(std::string(w.name) + ", " + c.name);
+      Steady::time_point closed{};
+      std::thread closer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        closed = Steady::now();
+        c.close();
+      });
+      int status = -1;
+      try {
+        w.wait();
+      } catch (const Host_End_Request& end) {
+        status = end.status;
+      }
+      const Steady::time_point ended = Steady::now();
+      closer.join();
+      EXPECT_EQ(status, 0);
+      EXPECT_LT(ended - closed, std::chrono::milliseconds(100));
+    }
+  }
+  std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGHUP, SIG_DFL);
 }
 
 TEST(SdlView, LetterboxedViewsAtSeveralSizes) {

@@ -74,8 +74,15 @@ void Host_Mailbox_Write(int value) { mailbox.Write(static_cast<std::uint8_t>(val
 
 bool Host_Mailbox_Wait_Idle(double seconds) {
   const Clock::time_point deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  Clock::time_point next_look = Clock::now() + 10ms;
   while (mailbox.Read() != 0) {
-    if (Clock::now() >= deadline) return false;
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) return false;
+    if (now >= next_look) {  // a server that never answers keeps the game waiting for seconds
+      next_look = now + 10ms;
+      sdl_host::Drain_Events();
+      sdl_host::End_If_Closed();
+    }
     std::this_thread::sleep_for(200us);  // the server answers within a millisecond or two
   }
   return true;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <string>
 
 #include "host/host.h"
@@ -21,6 +22,9 @@ Mouse mouse;
 
 namespace {
 bool quit = false;
+volatile std::sig_atomic_t signalled = 0;  // set by a signal handler, read at every wait
+
+void On_Signal(int) { signalled = 1; }
 
 int Clamp_X(int x) { return Clamp_Mouse(x, mouse.limit_x0, mouse.limit_x1, 639); }
 int Clamp_Y(int y) { return Clamp_Mouse(y, mouse.limit_y0, mouse.limit_y1, 199); }
@@ -123,8 +127,11 @@ int Next_Key_Event() {
   return keyboard.latest;
 }
 
-bool Quit_Requested() { return quit; }
-void Clear_Quit() { quit = false; }
+bool Quit_Requested() { return quit || signalled; }
+void Clear_Quit() {
+  quit = false;
+  signalled = 0;
+}
 
 // Confines the system pointer to the game's rectangle while the game shows its cursor, so the
 // pointer cannot wander over the status bar; otherwise the pointer may leave the window.
@@ -206,3 +213,11 @@ void Host_Mouse_Limit(int x_min, int y_min, int x_max, int y_max) {
 }
 
 void Host_Sdl_Pump() { sdl_host::Drain_Events(); }
+
+void Host_Sdl_End_On_Signals() {
+  struct sigaction action {};
+  action.sa_handler = sdl_host::On_Signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;  // file reads and writes carry on; only the waits look at it
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
+}

@@ -28,6 +28,9 @@ constexpr auto Unit = std::chrono::duration<double>(Host_Delay_Unit_Seconds);
 // bounds how often an idle menu wakes up; 50 ms keeps a waiting game well under 1 % of a core.
 constexpr auto Idle_Yield = 50ms;
 constexpr auto Max_Lag = 100ms;  // a wait that falls further behind starts afresh
+// The longest any wait sleeps without looking for a close or a signal: a closed window ends
+// the game well within a tenth of a second, in a long pause as in a menu.
+constexpr auto Close_Check = 20ms;
 
 struct Pacing {
   Clock::time_point pace;  // deadline accumulator of the waits
@@ -41,19 +44,36 @@ struct Pacing {
 };
 Pacing p;
 
-// Sleeps until the deadline, presenting what changes as soon as the display rate allows.
+// Sleeps until the deadline, presenting what changes as soon as the display rate allows, and
+// ends the game on a close or a signal.
 void Sleep_Until(Clock::time_point deadline) {
-  // Taking in events costs a trip to the window system; a few milliseconds late is unnoticed,
-  // and runs of tiny waits (a hole dug pixel by pixel) would otherwise pay it thousands of times.
-  const Clock::time_point now = Clock::now();
-  if (now - p.last_drain >= 4ms) {
-    p.last_drain = now;
-    Drain_Events();
-  }
   for (;;) {
+    // Taking in events costs a trip to the window system; a few milliseconds late is unnoticed,
+    // and runs of tiny waits (a hole dug pixel by pixel) would otherwise pay it thousands of times.
+    const Clock::time_point now = Clock::now();
+    if (now - p.last_drain >= 4ms) {
+      p.last_drain = now;
+      Drain_Events();
+      End_If_Closed();
+    }
     const Clock::time_point due = Present_If_Changed();
     if (Clock::now() >= deadline) return;
-    std::this_thread::sleep_until(std::min(deadline, due));
+    std::this_thread::sleep_until(std::min({deadline, due, Clock::now() + Close_Check}));
+  }
+}
+
+// Waits for an SDL event until `wake`, in slices short enough to notice a signal; true when an
+// event came (it is handled).
+bool Wait_Event_Until(Clock::time_point wake) {
+  for (;;) {
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(std::min(wake - Clock::now(), Clock::duration(Close_Check))).count();
+    if (ms <= 0) return false;
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(ms))) {
+      Handle(e);
+      return true;
+    }
+    if (Quit_Requested()) return false;
   }
 }
 
@@ -90,12 +110,7 @@ void Input_Poll(Poll_Kind kind, bool (*found)()) {
   }
   Clock::time_point wake = Clock::now() + Idle_Yield;
   wake = std::min(wake, Present_If_Changed());
-  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now()).count();
-  SDL_Event e;
-  if (ms > 0 && SDL_WaitEventTimeout(&e, static_cast<int>(ms))) {
-    Handle(e);
-    Drain_Events();
-  }
+  if (Wait_Event_Until(wake)) Drain_Events();
   Present_If_Changed();
   End_If_Closed();
 }
@@ -113,6 +128,7 @@ float Host_Clock() {
   if (now - p.last_clock_service > 16ms) {  // loops that only read the clock still show the screen
     p.last_clock_service = now;
     sdl_host::Drain_Events();
+    sdl_host::End_If_Closed();  // the start-up calibration reads the clock for three seconds
     sdl_host::Present_If_Changed();
   }
   const double elapsed = std::chrono::duration<double>(now - p.start).count();
@@ -147,9 +163,7 @@ bool Host_Pause_Until_Key(double seconds, std::string_view key) {
     const Clock::time_point now = Clock::now();
     if (now >= deadline) return false;
     const Clock::time_point wake = std::min(deadline, sdl_host::Present_If_Changed());
-    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wake - now).count();
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, static_cast<int>(std::max<long long>(ms, 1)))) sdl_host::Handle(e);
+    sdl_host::Wait_Event_Until(std::max(wake, now + 1ms));
   }
 }
 
