@@ -389,6 +389,40 @@ TEST_F(SdlHost, PresentsOnlyWhenSomethingVisibleChanged) {
   EXPECT_LE(Host_Sdl_Present_Count(), base + 4);
 }
 
+// F11 and Alt+Enter fill the display and come back, and the picture is letterboxed into the
+// output the renderer really has after each toggle: nothing cropped, bars black.
+TEST_F(SdlHost, FullScreenTogglesKeepThePictureWhole) {
+  Host_Set_Mode(Host_Mode::Graphics);
+  for (int i = 0; i < 64000; ++i) Host_Frame()[i] = 1;
+  Host_Palette()[3] = 63, Host_Palette()[4] = 0, Host_Palette()[5] = 0;
+  SDL_Rect display;
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+  const struct {
+    SDL_Scancode sc;
+    Uint16 mod;
+    int w, h;  // the output after the toggle
+  } toggles[] = {{SDL_SCANCODE_F11, 0, display.w, display.h}, {SDL_SCANCODE_F11, 0, 960, 720},
+                 {SDL_SCANCODE_RETURN, KMOD_LALT, display.w, display.h}, {SDL_SCANCODE_RETURN, KMOD_LALT, 960, 720}};
+  for (const auto& t : toggles) {
+    Push_Key(SDL_KEYDOWN, t.sc, t.mod);
+    Push_Key(SDL_KEYUP, t.sc, t.mod);
+    Host_Sdl_Pump();
+    std::vector<std::uint32_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(Host_Sdl_Read_Back(px, w, h));
+    EXPECT_EQ(w, t.w);
+    EXPECT_EQ(h, t.h);
+    const sdl_host::View v = sdl_host::Compute_View(w, h, sdl_host::Aspect::Four_Three);
+    auto at = [&](int x, int y) { return px[static_cast<std::size_t>(y * w + x)] & 0xFFFFFF; };
+    EXPECT_EQ(at(v.x, v.y), 0xFF0000u) << w << "x" << h;
+    EXPECT_EQ(at(v.x + v.w - 1, v.y + v.h - 1), 0xFF0000u) << w << "x" << h;
+    if (v.x > 0) {
+      EXPECT_EQ(at(v.x - 1, h / 2), 0u) << w << "x" << h;
+    }
+  }
+  EXPECT_TRUE(Typed().empty());
+}
+
 TEST_F(SdlHost, TextConsoleIsDrawnWithItsColours) {
   Host_Set_Mode(Host_Mode::Text);
   Host_Text_Colour(14, 1);

@@ -71,6 +71,8 @@ struct Screen {
   SDL_Texture* graphics = nullptr;  // 320 x 200
   SDL_Texture* text = nullptr;      // 640 x 400
   Aspect aspect = Aspect::Four_Three;
+  bool full_screen = false;
+  SDL_Rect windowed{};  // where the window was before full screen, to go back to
   Clock::duration refresh = std::chrono::microseconds(16667);
 
   std::uint8_t frame[320 * 200]{};

@@ -132,9 +132,27 @@ void Window_Changed() {
 }
 
 void Toggle_Fullscreen() {
-  const bool full = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(s.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  s.shown.valid = false;
+  // Full screen is a borderless window over the whole display rather than SDL's desktop full
+  // screen: with no window manager to carry that out, SDL believes the window is the display's
+  // size while it keeps its old one (and keeps believing it after the way back), so the picture
+  // would be drawn for the wrong size and cropped. A plain move and resize is done by the X
+  // server itself, or by the window manager, which then tells SDL the size it really gave;
+  // either way the size change that follows brings the letterbox from the real output size.
+  if (!s.full_screen) {
+    SDL_GetWindowPosition(s.window, &s.windowed.x, &s.windowed.y);
+    SDL_GetWindowSize(s.window, &s.windowed.w, &s.windowed.h);
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(s.window)), &bounds) != 0) return;
+    SDL_SetWindowBordered(s.window, SDL_FALSE);
+    SDL_SetWindowPosition(s.window, bounds.x, bounds.y);
+    SDL_SetWindowSize(s.window, bounds.w, bounds.h);
+  } else {
+    SDL_SetWindowBordered(s.window, SDL_TRUE);
+    SDL_SetWindowSize(s.window, s.windowed.w, s.windowed.h);
+    SDL_SetWindowPosition(s.window, s.windowed.x, s.windowed.y);
+  }
+  s.full_screen = !s.full_screen;
+  Window_Changed();
 }
 
 void Toggle_Aspect() {
