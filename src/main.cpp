@@ -5,6 +5,8 @@
 #include "host/host_sdl.h"
 
 int main() {
+  // A terminal's Ctrl+C, a hang-up or a kill end the game as closing the window does.
+  Host_Sdl_End_On_Signals();
   if (!Host_Sdl_Start()) return 1;
   int status = 0;
   try {

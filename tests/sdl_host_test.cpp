@@ -7,14 +7,19 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/host.h"
 #include "host/host_sdl.h"
+#include "core/state.h"
 #include "host/sdl_internal.h"
+#include "screen/input.h"
 #include "sound/sound.h"
 
 namespace {
@@ -121,6 +126,52 @@ TEST_F(SdlHost, TypedQueueHoldsOneEntryPerKeyInTheDosEncoding) {
   EXPECT_EQ(Typed(), expected);
 }
 
+// The game's held-key table for the arrows after polls, whatever happened between two polls:
+// a key released is never left held, and a release or press is handed one per poll in order.
+TEST_F(SdlHost, HeldKeyTableNeverKeepsAReleasedKey) {
+  struct Event {
+    Uint32 type;
+    SDL_Scancode sc;
+    bool repeat = false;
+  };
+  struct Phase {
+    std::vector<Event> events;  // pushed, then one poll
+    std::string held;           // the arrows the table holds after it: U(p) R(ight) L(eft)
+  };
+  const Uint32 D = SDL_KEYDOWN, U = SDL_KEYUP;
+  const SDL_Scancode Up = SDL_SCANCODE_UP, Right = SDL_SCANCODE_RIGHT, Left = SDL_SCANCODE_LEFT;
+  const struct {
+    const char* name;
+    std::vector<Phase> phases;
+  } cases[] = {
+      {"release A then press B", {{{{D, Up}}, "U"}, {{{U, Up}, {D, Right}}, ""}, {{}, "R"}, {{{U, Right}}, ""}}},
+      {"press and release A while B is held",
+       {{{{D, Right}}, "R"}, {{{D, Up}, {U, Up}}, "R"}, {{}, "R"}, {{{U, Right}}, ""}}},
+      {"repeat of B after A is released",
+       {{{{D, Up}}, "U"}, {{{D, Right}}, "UR"}, {{{U, Up}, {D, Right, true}}, "R"}, {{}, "R"}, {{{U, Right}}, ""}}},
+      {"two keys released together",
+       {{{{D, Up}}, "U"}, {{{D, Left}}, "UL"}, {{{U, Up}, {U, Left}}, "L"}, {{}, ""}, {{}, ""}}},
+      {"a press and release both between two polls", {{{{D, Up}, {U, Up}}, ""}, {{}, ""}}},
+      {"released, pressed again before the poll", {{{{D, Up}}, "U"}, {{{U, Up}, {D, Up}}, "U"}, {{{U, Up}}, ""}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (SDL_Scancode sc : {Up, Right, Left}) Push_Key(SDL_KEYUP, sc);
+    for (int i = 0; i < 4; ++i) Poll_Keyboard();
+    ASSERT_EQ(KeyDown(Scan_Up) + KeyDown(Scan_Right) + KeyDown(Scan_Left), 0);
+    int poll = 0;
+    for (const Phase& phase : c.phases) {
+      for (const Event& e : phase.events) Push_Key(e.type, e.sc, 0, e.repeat);
+      Poll_Keyboard();
+      std::string held;
+      if (KeyDown(Scan_Up)) held += 'U';
+      if (KeyDown(Scan_Right)) held += 'R';
+      if (KeyDown(Scan_Left)) held += 'L';
+      EXPECT_EQ(held, phase.held) << "after poll " << ++poll;
+    }
+  }
+}
+
 TEST_F(SdlHost, WindowKeysNeverReachTheGame) {
   Push_Key(SDL_KEYDOWN, SDL_SCANCODE_X);
   Push_Text("x");
@@ -147,6 +198,60 @@ TEST_F(SdlHost, ClosingTheWindowEndsTheGameAtTheNextPoll) {
   } catch (const Host_End_Request& end) {
     EXPECT_EQ(end.status, 0);
   }
+}
+
+// A close or a signal ends the game within a tenth of a second in every kind of wait, however
+// long the wait was meant to be: a pause that answers keys, a counted pause (the time bomb's
+// tick is 60 units), a menu waiting for a key, a target prompt waiting for the button.
+TEST_F(SdlHost, ClosingEndsEveryKindOfWaitAtOnce) {
+  using Steady = std::chrono::steady_clock;
+  const struct {
+    const char* name;
+    std::function<void()> wait;
+  } waits[] = {
+      {"a pause", [] { Host_Pause_Until_Key(10.0, "x"); }},
+      {"a counted pause", [] { Host_Wait_Counts(400LL * 1'000'000'000LL, 1'000'000'000LL); }},
+      {"a key wait", [] { while (Host_Read_Key().empty()) {} }},
+      {"a mouse-button wait", [] { while (!Host_Mouse_Left()) {} }},
+  };
+  const struct {
+    const char* name;
+    std::function<void()> close;
+  } closes[] = {
+      {"SDL_QUIT", [] {
+         SDL_Event e{};
+         e.type = SDL_QUIT;
+         SDL_PushEvent(&e);
+       }},
+      {"SIGTERM", [] { kill(getpid(), SIGTERM); }},
+      {"SIGINT", [] { kill(getpid(), SIGINT); }},
+      {"SIGHUP", [] { kill(getpid(), SIGHUP); }},
+  };
+  Host_Sdl_End_On_Signals();
+  for (const auto& w : waits) {
+    for (const auto& c : closes) {
+      SCOPED_TRACE(std::string(w.name) + ", " + c.name);
+      Steady::time_point closed{};
+      std::thread closer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        closed = Steady::now();
+        c.close();
+      });
+      int status = -1;
+      try {
+        w.wait();
+      } catch (const Host_End_Request& end) {
+        status = end.status;
+      }
+      const Steady::time_point ended = Steady::now();
+      closer.join();
+      EXPECT_EQ(status, 0);
+      EXPECT_LT(ended - closed, std::chrono::milliseconds(100));
+    }
+  }
+  std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGHUP, SIG_DFL);
 }
 
 TEST(SdlView, LetterboxedViewsAtSeveralSizes) {
@@ -230,6 +335,10 @@ TEST_F(SdlHost, MouseMotionMapsToHalfPixelsAndIsClamped) {
   move(v.x + v.w / 2, v.y + v.h - 1);
   EXPECT_EQ(Host_Mouse_X(), 320);
   EXPECT_EQ(Host_Mouse_Y(), 178);
+  Host_Mouse_Limit(400, 150, 200, 20);  // upside down: held at its low corner
+  move(v.x + v.w - 1, v.y + v.h - 1);
+  EXPECT_EQ(Host_Mouse_X(), 400);
+  EXPECT_EQ(Host_Mouse_Y(), 150);
   Host_Mouse_Reset();
 }
 
@@ -278,6 +387,40 @@ TEST_F(SdlHost, PresentsOnlyWhenSomethingVisibleChanged) {
     Host_Wait_Counts(1, 100);
   }
   EXPECT_LE(Host_Sdl_Present_Count(), base + 4);
+}
+
+// F11 and Alt+Enter fill the display and come back, and the picture is letterboxed into the
+// output the renderer really has after each toggle: nothing cropped, bars black.
+TEST_F(SdlHost, FullScreenTogglesKeepThePictureWhole) {
+  Host_Set_Mode(Host_Mode::Graphics);
+  for (int i = 0; i < 64000; ++i) Host_Frame()[i] = 1;
+  Host_Palette()[3] = 63, Host_Palette()[4] = 0, Host_Palette()[5] = 0;
+  SDL_Rect display;
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+  const struct {
+    SDL_Scancode sc;
+    Uint16 mod;
+    int w, h;  // the output after the toggle
+  } toggles[] = {{SDL_SCANCODE_F11, 0, display.w, display.h}, {SDL_SCANCODE_F11, 0, 960, 720},
+                 {SDL_SCANCODE_RETURN, KMOD_LALT, display.w, display.h}, {SDL_SCANCODE_RETURN, KMOD_LALT, 960, 720}};
+  for (const auto& t : toggles) {
+    Push_Key(SDL_KEYDOWN, t.sc, t.mod);
+    Push_Key(SDL_KEYUP, t.sc, t.mod);
+    Host_Sdl_Pump();
+    std::vector<std::uint32_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(Host_Sdl_Read_Back(px, w, h));
+    EXPECT_EQ(w, t.w);
+    EXPECT_EQ(h, t.h);
+    const sdl_host::View v = sdl_host::Compute_View(w, h, sdl_host::Aspect::Four_Three);
+    auto at = [&](int x, int y) { return px[static_cast<std::size_t>(y * w + x)] & 0xFFFFFF; };
+    EXPECT_EQ(at(v.x, v.y), 0xFF0000u) << w << "x" << h;
+    EXPECT_EQ(at(v.x + v.w - 1, v.y + v.h - 1), 0xFF0000u) << w << "x" << h;
+    if (v.x > 0) {
+      EXPECT_EQ(at(v.x - 1, h / 2), 0u) << w << "x" << h;
+    }
+  }
+  EXPECT_TRUE(Typed().empty());
 }
 
 TEST_F(SdlHost, TextConsoleIsDrawnWithItsColours) {
@@ -352,5 +495,35 @@ TEST_F(SdlHost, PlayIsRecordedAsAScript) {
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[0].rfind("# Played in the window. Replay: ordnax-headless --seed ", 0), 0u);
   EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()), (std::vector<std::string>{"key Enter", "hold Up 3"}));
+  std::remove(Record_Path().c_str());
+}
+
+// Up released and Right pressed between two polls: the window's table lets Up go, and the
+// recording holds each arrow for the polls the table held it, so the replay turns and powers
+// the barrel as the window did.
+TEST_F(SdlHost, ARecordingHoldsTheKeysTheWindowHeld) {
+  Push_Key(SDL_KEYUP, SDL_SCANCODE_UP);
+  Push_Key(SDL_KEYUP, SDL_SCANCODE_RIGHT);
+  for (int i = 0; i < 3; ++i) Poll_Keyboard();
+  int up_polls = 0, right_polls = 0;
+  auto poll = [&] {
+    Poll_Keyboard();
+    up_polls += KeyDown(Scan_Up);
+    right_polls += KeyDown(Scan_Right);
+  };
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_UP);
+  for (int i = 0; i < 3; ++i) poll();
+  Push_Key(SDL_KEYUP, SDL_SCANCODE_UP);
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT);
+  for (int i = 0; i < 3; ++i) poll();
+  Push_Key(SDL_KEYUP, SDL_SCANCODE_RIGHT);
+  for (int i = 0; i < 2; ++i) poll();
+  EXPECT_EQ(up_polls, 3);
+  EXPECT_EQ(right_polls, 2);
+  std::ifstream in(Record_Path());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()), (std::vector<std::string>{"hold Up 3", "hold Right 2"}));
   std::remove(Record_Path().c_str());
 }

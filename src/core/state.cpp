@@ -1,5 +1,6 @@
 #include "core/state.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -20,7 +21,10 @@ void Assign_Defaults() {
 }
 
 void Wait_Delay(double factor) {
-  Host_Wait_Counts(To_Long(static_cast<double>(DelayCount) * factor), DelayCount);
+  // Counted in 64 bits: on a fast machine the time bomb's 60 units pass a long's range, and a
+  // long would cut the pause short.
+  const double counts = Round(static_cast<double>(DelayCount) * factor);
+  Host_Wait_Counts(counts > 0 ? static_cast<long long>(std::min(counts, 9.0e18)) : 0, DelayCount);
 }
 
 void Start_Preview() {

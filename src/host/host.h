@@ -3,12 +3,18 @@
 // Everything the game needs from the platform goes through these calls: the 320 x 200 frame
 // buffer and its 6-bit palette, the 80 x 25 text console, the keyboard (latest scan code and
 // the typed-character queue), the mouse, the clock, pacing, and the end of the program.
-// Two backends implement it, chosen at link time: host_sdl.cpp (a window, for play) and
-// host_headless.cpp (a virtual clock and a scripted player, for tests and benchmarks).
+// Two backends implement it, chosen at link time: host_sdl.cpp with its sdl_*.cpp files (a
+// window, for play) and host_headless.cpp (a virtual clock and a scripted player, for tests
+// and benchmarks).
 //
 // The game writes pixels and palette entries straight into the buffers below. The host
 // notices changes itself: it presents from inside waits and polls, at most at the display
 // rate, and only when something a player could see has changed.
+//
+// Every call that waits or reads input (the key and mouse-button reads, the waits, the clock
+// and the mailbox wait) may end the program instead of returning: when the window is closed or
+// the SDL host is sent SIGTERM, SIGINT or SIGHUP, it throws Host_End_Request{0} from there, and
+// the headless host throws its own stop when the script is used up.
 #pragma once
 
 #include <cstddef>
@@ -28,27 +34,38 @@ inline constexpr double Host_Delay_Unit_Seconds = 0.025;
 
 // ---- Program lifetime
 
-// Thrown by Host_End (and by the hosts themselves when the window closes or a script ends);
-// caught only by the program's entry, which cleans up and exits with the status.
+// Thrown by Host_End (and by the SDL host itself from a wait or read when the window closes or
+// a signal comes); caught only by the program's entry, which cleans up and exits with the
+// status. Nothing is saved on the way out.
 struct Host_End_Request {
   int status;
 };
 // Ends the program with a status: 0 for a normal end, 1 for a fatal one. Never returns.
+// Called by End_Program: the goodbye key, and every fatal end (no mouse, a file missing).
 [[noreturn]] void Host_End(int status);
-// A fatal message for the person running the game (standard error; the console shows it too).
+// A message for the person running the game, on standard error: a fatal end's reason (the
+// console shows it too), or that the game goes on without sound or could not save its settings.
 void Host_Report_Error(std::string_view message);
 
 // ---- Screen
 
 enum class Host_Mode { Text, Graphics };
+// Shows the console or the frame; the console keeps its text behind the graphics screen (the
+// game clears it when it wants to). Called by the graphics primitives' mode switches, from the
+// start-up log to the rounds and back.
 void Host_Set_Mode(Host_Mode mode);
+// Read by the fatal-error path, to show its message on the console.
 Host_Mode Host_Current_Mode();
-// 64 000 palette indices, pixel (x, y) at y * 320 + x.
+// 64 000 palette indices, pixel (x, y) at y * 320 + x. The graphics primitives and the
+// picture decoder write here at any time; the next wait or poll shows it.
 std::uint8_t* Host_Frame();
-// 256 entries of red, green, blue, each 0..63.
+// 256 entries of red, green, blue, each 0..63; written like the frame, and a change alone
+// shows at the next present (the explosion flash, the pulsing hidden text).
 std::uint8_t* Host_Palette();
 
 // ---- Text console (80 x 25, 16 colours; rows and columns 1-based as the game counts them)
+// Called by the text primitives: the start-up log, the credits, the fatal messages. The SDL
+// host echoes each printed line to standard output.
 
 void Host_Text_Colour(int foreground, int background);
 void Host_Text_Clear();
@@ -60,43 +77,70 @@ void Host_Text_Write(std::string_view text);
 
 // The next entry of the typed-character queue: "" when none is waiting, one character, or a
 // zero byte and an extended code ("\0H" up, "\0P" down, "\0K" left, "\0M" right, "\0\x0F"
-// Shift+Tab). Never waits.
+// Shift+Tab). Called by Read_Key, over and over by every menu and prompt waiting for a key and
+// once a pass by the aiming loop. A key already waiting is returned at once. When none is, the
+// SDL host waits for an event up to 50 ms, but only if the game has not paced itself (a wait
+// or pause) since its last Host_Read_Key: a loop that only reads keys then sleeps instead of
+// spinning, and the aiming loop, which waits every pass, is never slowed. The headless host
+// runs the script's next command there instead.
 std::string Host_Read_Key();
-// Empties the typed-character queue and returns the latest key event as a PC set-1 scan code
-// (0..127 a press, 128..255 a release), or -1 if no key was ever pressed.
+// Empties the typed-character queue and returns a key event as a PC set-1 scan code (0..127 a
+// press, 128..255 a release), or -1 if no key was ever pressed: the latest event, except that a
+// key released while the game still holds it down (another key came before the poll) has its
+// release returned first, one a poll, so no release is lost. Called by Poll_Keyboard once a
+// pass of the aiming loop, which sets the held-key table from it. The SDL host never waits
+// here (a poll always has an answer); the headless host runs the script's next command here.
 int Host_Poll_Keyboard();
 
 // ---- Mouse (x in half pixels 0..639, y in pixels 0..199)
+// Called through the input module by the start-up check and by the target prompt of the
+// targeted weapons, which loops reading the position and the button until a click.
 
-bool Host_Mouse_Reset();  // true when a mouse is present
+// True when a mouse is present; the confinement becomes the whole screen, the cursor hidden.
+bool Host_Mouse_Reset();
+// The host draws the cursor over the presented picture, never into the frame.
 void Host_Mouse_Show(bool visible);
+// The position, held inside the confinement. Never waits.
 int Host_Mouse_X();
 int Host_Mouse_Y();
+// True while the left button is down, and once for a click pressed and released since the
+// last read. When it is up, waits like Host_Read_Key (its own kind of read): up to 50 ms on
+// the SDL host unless the game paced itself since the last button read.
 bool Host_Mouse_Left();
+// Confines the mouse to x_min..x_max, y_min..y_max, held to the screen (upside down: held at
+// the low corner); the position moves inside at once.
 void Host_Mouse_Limit(int x_min, int y_min, int x_max, int y_max);
 
 // ---- Clock and pacing
 
-// Seconds since midnight, as the game reads the time of day.
+// Seconds since midnight, as the game reads the time of day. Read flat out by the start-up
+// speed calibration for three seconds; the SDL host still takes in events and presents every
+// 16 ms meanwhile, and the headless host moves its clock on a little at every read.
 float Host_Clock();
-// Waits counts / delay_count delay units. Many small waits add up exactly; nothing spins.
+// Waits counts / delay_count delay units (counts in 64 bits: a long pause on a fast machine
+// needs more than 32). Called by Wait_Delay, the step of every animation and of the aiming
+// loop. Many small waits add up exactly on a deadline; nothing spins; what changed is
+// presented meanwhile.
 void Host_Wait_Counts(long long counts, long long delay_count);
 // A pause that still answers the keyboard: waits the given real time, taking the typed keys
-// that arrive; true as soon as `key` is typed (other keys are discarded).
+// that arrive; true as soon as `key` is typed (other keys are discarded). Called by
+// Pause_Until_Key, each step of the pulsing hidden message.
 bool Host_Pause_Until_Key(double seconds, std::string_view key);
 // Free memory in bytes, for the start-up log.
 std::uint64_t Host_Free_Memory();
-// The seed of a re-seed from the clock (fixed by the headless runner, so a run repeats).
+// The seed of a re-seed from the clock, at every round start (fixed by the headless runner
+// and by a recording, so a run repeats).
 std::uint32_t Host_Random_Seed();
 
-// ---- Sound server
+// ---- Sound server (the sound client's calls)
 
 // Makes the one-byte mailbox shared with the sound server (SNDSRV.MBX in the current
 // directory). False when it cannot be made.
 bool Host_Mailbox_Open();
 int Host_Mailbox_Read();
 void Host_Mailbox_Write(int value);
-// Waits until the mailbox reads 0, checking it with short sleeps; false after `seconds`.
+// Waits until the mailbox reads 0, checking it with short sleeps; false after `seconds`. Called
+// after every code the client writes.
 bool Host_Mailbox_Wait_Idle(double seconds);
 // Starts the sound server program, `sndsrv` beside the game's own executable, with the game's
 // process id as its argument. False when it cannot be started.
@@ -104,7 +148,8 @@ bool Host_Start_Sound_Server();
 
 // ---- Files
 
-// Turns one of the game's paths ("DATA\MISC\ORDNAX.FNT") into a path of this machine.
+// Turns one of the game's paths ("DATA\MISC\ORDNAX.FNT") into a path of this machine. Called
+// by every loader and by the settings and sound command writers.
 std::string Host_Path(std::string_view game_path);
 // Why a file could not be read: its folder is missing, the file is missing, it exists but
 // cannot be opened, or it was opened but could not be read to its end. `reason` is the

@@ -181,8 +181,8 @@ void Input_Wait(const char* kind) {
         h.hold_polls = c.a + 1;  // N polls see the make code, one more sees the break
         return;
       case Script_Command::Mouse:
-        h.mouse_x = static_cast<int>(std::clamp<long long>(c.a, std::max(0, h.limit_x0), std::min(639, h.limit_x1)));
-        h.mouse_y = static_cast<int>(std::clamp<long long>(c.b, std::max(0, h.limit_y0), std::min(199, h.limit_y1)));
+        h.mouse_x = Clamp_Mouse(c.a, h.limit_x0, h.limit_x1, 639);
+        h.mouse_y = Clamp_Mouse(c.b, h.limit_y0, h.limit_y1, 199);
         return;
       case Script_Command::Click: h.click_pending = true; return;
       case Script_Command::Idle: h.idle_until = h.now + c.a * Unit_Ns; return;
@@ -248,8 +248,8 @@ void Host_Mouse_Limit(int x_min, int y_min, int x_max, int y_max) {
   h.limit_y0 = y_min;
   h.limit_x1 = x_max;
   h.limit_y1 = y_max;
-  h.mouse_x = std::clamp(h.mouse_x, std::max(0, x_min), std::max(std::max(0, x_min), std::min(639, x_max)));
-  h.mouse_y = std::clamp(h.mouse_y, std::max(0, y_min), std::max(std::max(0, y_min), std::min(199, y_max)));
+  h.mouse_x = Clamp_Mouse(h.mouse_x, x_min, x_max, 639);
+  h.mouse_y = Clamp_Mouse(h.mouse_y, y_min, y_max, 199);
 }
 
 float Host_Clock() {

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <vector>
 
+// Makes SIGTERM, SIGINT and SIGHUP end the game as closing the window does: at the next wait
+// or poll, within a few milliseconds, with status 0 and nothing saved. Called by the program's
+// entry before Host_Sdl_Start (SDL then leaves these signals to us).
+void Host_Sdl_End_On_Signals();
 // Opens the window (960 x 720, resizable). False, with the reason on standard error, when no
 // video device can be had.
 bool Host_Sdl_Start();

@@ -1,12 +1,30 @@
-// Pieces of the SDL host that its tests reach directly: key translation and the view
-// geometry. Only host_sdl.cpp and the SDL host tests include this.
+// The SDL host's inside: what its files share, and the pieces its tests reach directly (key
+// translation, the view geometry). Only the SDL host's files and its tests include this.
+//
+// The host is split by duty, each file owning its part of the state below:
+//   host_sdl.cpp      start and stop, and the plain machine services (sound server, files, seed)
+//   sdl_present.cpp   the window, the picture and console it shows, the letterbox, presenting
+//   sdl_pacing.cpp    waits, the idle yield of input reads, the clock, ending on a close
+//   sdl_events.cpp    SDL events: keyboard, mouse, window; the close and signal requests
+//   sdl_recorder.cpp  ORDNAX_RECORD: play in the window written as a headless script
+//   sdl_keys.cpp, sdl_view.cpp  pure helpers: scan codes and typed entries; view geometry
 #pragma once
 
 #include <SDL.h>
 
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <deque>
 #include <string>
+#include <vector>
+
+#include "host/console_grid.h"
+#include "host/host.h"
 
 namespace sdl_host {
+
+// ---- Pure helpers (sdl_keys.cpp, sdl_view.cpp)
 
 // PC set-1 make code of an SDL scancode (layout-independent, as scan codes are), or -1.
 // The keypad's digit keys give the arrow and navigation codes whatever Num Lock says.
@@ -32,5 +50,119 @@ View Compute_View(int output_w, int output_h, Aspect aspect);
 void Output_To_Mouse(const View& view, double ox, double oy, int& mx, int& my);
 // The output rectangle whose points map into the mouse rectangle x0..x1, y0..y1.
 SDL_Rect Mouse_To_Output_Rect(const View& view, int x0, int y0, int x1, int y1);
+
+using Clock = std::chrono::steady_clock;
+
+// ---- The window and what it shows (sdl_present.cpp)
+
+struct Shown {  // what the window shows now, to tell whether a present is needed
+  Host_Mode mode = Host_Mode::Text;
+  std::array<std::uint8_t, 320 * 200> frame{};
+  std::array<std::uint8_t, 768> palette{};
+  Console_Grid console;
+  bool cursor = false;
+  int cursor_x = -1, cursor_y = -1;
+  bool valid = false;
+};
+
+struct Screen {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* graphics = nullptr;  // 320 x 200
+  SDL_Texture* text = nullptr;      // 640 x 400
+  Aspect aspect = Aspect::Four_Three;
+  bool full_screen = false;
+  SDL_Rect windowed{};  // where the window was before full screen, to go back to
+  Clock::duration refresh = std::chrono::microseconds(16667);
+
+  std::uint8_t frame[320 * 200]{};
+  std::uint8_t palette[768]{};
+  Host_Mode mode = Host_Mode::Text;
+  Console_Grid console;
+  std::string mirror;  // console text not yet echoed to standard output
+
+  Clock::time_point last_present{};
+  long long presents = 0;
+  Shown shown;
+};
+extern Screen screen;
+
+// Opens the window, its renderer and textures; false with the reason on standard error.
+bool Open_Window();
+void Close_Window();
+// The letterbox in the renderer's output.
+View Current_View();
+// A size change or an exposure: the next present shows everything again.
+void Window_Changed();
+void Toggle_Fullscreen();
+void Toggle_Aspect();
+// Renderer output per window coordinate (above 1 on high-density displays).
+void Output_Scale(double& sx, double& sy);
+void Render();
+void Present();
+// Presents if the display rate allows and something visible changed. Inside a display frame
+// it does not even look (the comparison is the costly part) and returns when to look again;
+// otherwise it returns time_point::max().
+Clock::time_point Present_If_Changed();
+// Echoes finished console lines to standard output (and an unfinished one when end_line).
+void Flush_Mirror(bool end_line);
+
+// ---- Input (sdl_events.cpp)
+
+struct Keyboard {
+  std::deque<std::string> typed;  // the typed-character queue
+  bool swallow_text = false;
+  int latest = -1;                // the latest key event, as a set-1 code
+  // Which keys are down by the events, and which the game's held-key table has down by the
+  // codes the polls handed it. A key released while the table still has it down waits in
+  // `released` (oldest first) and is handed before the latest event: no release is lost.
+  std::array<bool, 128> down{};
+  std::array<bool, 128> told{};
+  std::vector<int> released;
+};
+// The key event the next keyboard poll hands the game: a release the game has not seen, else
+// the latest event. Records what the game's table now holds.
+int Next_Key_Event();
+extern Keyboard keyboard;
+
+struct Mouse {
+  bool visible = false;
+  int x = 320, y = 100;
+  int limit_x0 = 0, limit_y0 = 0, limit_x1 = 639, limit_y1 = 199;
+  bool left = false;
+  bool click_latched = false;  // a press not yet seen by the game, even if already released
+};
+extern Mouse mouse;
+
+// Takes in every pending SDL event.
+void Drain_Events();
+void Handle(const SDL_Event& e);
+// Confines the system pointer to the game's rectangle while the game shows its cursor.
+void Apply_Mouse_Rect();
+// True once the window was closed or a signal asked the game to end.
+bool Quit_Requested();
+void Clear_Quit();
+
+// ---- Pacing (sdl_pacing.cpp)
+
+enum Poll_Kind { Poll_Read_Key, Poll_Keyboard, Poll_Mouse, Poll_Kinds };
+// Every input read: takes in events, ends on a close, and yields when the game has not paced
+// itself since this kind of read was last made and `found` says nothing is there.
+void Input_Poll(Poll_Kind kind, bool (*found)());
+// Ends the game (Host_End_Request with status 0) when a close or signal is pending.
+void End_If_Closed();
+// Starts the clocks of a run (the deadline accumulator, the time of day).
+void Start_Clock();
+
+// ---- The recorder (sdl_recorder.cpp)
+
+void Recorder_Start(const char* path);
+void Recorder_Stop();
+void Recorder_Typed(const std::string& entry);  // a typed entry the game took
+void Recorder_Polled(int event);                // the key event a keyboard poll handed the game
+void Recorder_Click(int x, int y);              // a click the game took, where the mouse was
+// The seed of the next re-seed: the recording's own series, so the replay meets the same
+// landscapes; false when not recording.
+bool Recorder_Seed(std::uint32_t& seed);
 
 }  // namespace sdl_host

@@ -1,3 +1,7 @@
+// The SDL host's view geometry, pure functions its tests call directly: the letterboxed
+// rectangle of the picture in the renderer's output, and the exact mapping between output
+// pixels and mouse units both ways.
+
 #include <algorithm>
 #include <cmath>
 

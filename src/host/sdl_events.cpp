@@ -1,0 +1,223 @@
+// The SDL host's input: SDL events turned into what the game reads. The keyboard as the latest
+// key event (a set-1 scan code) and the typed-character queue; the mouse in half pixels,
+// clamped to the game's rectangle, with a click latched until the game has seen it; and the
+// window's own events: closing, resizing, the full-screen and aspect keys the game never sees.
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <string>
+
+#include "host/host.h"
+#include "host/host_common.h"
+#include "host/host_sdl.h"
+#include "host/sdl_internal.h"
+
+namespace sdl_host {
+
+Keyboard keyboard;
+Mouse mouse;
+
+namespace {
+bool quit = false;
+volatile std::sig_atomic_t signalled = 0;  // set by a signal handler, read at every wait
+
+void On_Signal(int) { signalled = 1; }
+
+int Clamp_X(int x) { return Clamp_Mouse(x, mouse.limit_x0, mouse.limit_x1, 639); }
+int Clamp_Y(int y) { return Clamp_Mouse(y, mouse.limit_y0, mouse.limit_y1, 199); }
+
+void Set_Mouse_From_Window(int wx, int wy) {
+  double sx, sy;
+  Output_Scale(sx, sy);
+  int mx, my;
+  Output_To_Mouse(Current_View(), wx * sx, wy * sy, mx, my);
+  mouse.x = Clamp_X(mx);
+  mouse.y = Clamp_Y(my);
+}
+
+void Key_Down(const SDL_KeyboardEvent& key) {
+  const SDL_Scancode sc = key.keysym.scancode;
+  const Uint16 mod = key.keysym.mod;
+  // Window keys: never seen by the game.
+  const bool enter = sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER;
+  if ((enter && (mod & KMOD_ALT)) || (sc == SDL_SCANCODE_F11 && !(mod & KMOD_CTRL))) {
+    if (!key.repeat) Toggle_Fullscreen();
+    keyboard.swallow_text = true;
+    return;
+  }
+  if (sc == SDL_SCANCODE_F11) {  // Ctrl+F11: 4:3 or square pixels
+    if (!key.repeat)
+      Toggle_Aspect();
+    else
+      Window_Changed();
+    return;
+  }
+  const int code = Set1_Code(sc);
+  if (code >= 0) {
+    keyboard.latest = code;  // auto-repeat arrives as repeated presses
+    keyboard.down[code] = true;
+    // Pressed again before the game saw it go up: the table has it down, as it is.
+    std::erase(keyboard.released, code);
+  }
+  std::string entry = Keydown_Entry(sc, mod, keyboard.swallow_text);
+  if (!entry.empty()) keyboard.typed.push_back(std::move(entry));
+}
+
+void Key_Up(const SDL_KeyboardEvent& key) {
+  const SDL_Scancode sc = key.keysym.scancode;
+  if (sc == SDL_SCANCODE_F11) return;
+  if ((sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) && (key.keysym.mod & KMOD_ALT)) return;
+  const int code = Set1_Code(sc);
+  if (code < 0) return;
+  keyboard.latest = code | 0x80;
+  keyboard.down[code] = false;
+  if (keyboard.told[code] && std::find(keyboard.released.begin(), keyboard.released.end(), code) == keyboard.released.end())
+    keyboard.released.push_back(code);
+}
+}  // namespace
+
+void Handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT: quit = true; break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED) Window_Changed();
+      break;
+    case SDL_KEYDOWN: Key_Down(e.key); break;
+    case SDL_KEYUP: Key_Up(e.key); break;
+    case SDL_TEXTINPUT:
+      if (keyboard.swallow_text) {
+        keyboard.swallow_text = false;
+        break;
+      }
+      for (char c : Dos_Text(e.text.text)) keyboard.typed.emplace_back(1, c);
+      break;
+    case SDL_MOUSEMOTION: Set_Mouse_From_Window(e.motion.x, e.motion.y); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button == SDL_BUTTON_LEFT) {
+        mouse.left = e.type == SDL_MOUSEBUTTONDOWN;
+        if (mouse.left) mouse.click_latched = true;
+      }
+      Set_Mouse_From_Window(e.button.x, e.button.y);
+      break;
+    default: break;
+  }
+}
+
+void Drain_Events() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Handle(e);
+}
+
+int Next_Key_Event() {
+  // The game reads only the latest event at each poll. A release followed by another key
+  // before the poll would leave the released key held in its table for good, so releases it
+  // has not seen come first, one a poll; a press it missed is simply superseded, as before.
+  if (!keyboard.released.empty()) {
+    const int code = keyboard.released.front();
+    keyboard.released.erase(keyboard.released.begin());
+    keyboard.told[code] = false;
+    return code | 0x80;
+  }
+  if (keyboard.latest >= 0) keyboard.told[keyboard.latest & 0x7F] = keyboard.latest < 0x80;
+  return keyboard.latest;
+}
+
+bool Quit_Requested() { return quit || signalled; }
+void Clear_Quit() {
+  quit = false;
+  signalled = 0;
+}
+
+// Confines the system pointer to the game's rectangle while the game shows its cursor, so the
+// pointer cannot wander over the status bar; otherwise the pointer may leave the window.
+void Apply_Mouse_Rect() {
+  if (!screen.window) return;
+  const bool whole = mouse.limit_x0 <= 0 && mouse.limit_y0 <= 0 && mouse.limit_x1 >= 639 && mouse.limit_y1 >= 199;
+  if (!mouse.visible || whole) {
+    SDL_SetWindowMouseRect(screen.window, nullptr);
+    return;
+  }
+  double sx, sy;
+  Output_Scale(sx, sy);
+  const SDL_Rect r = Mouse_To_Output_Rect(Current_View(), mouse.limit_x0, mouse.limit_y0, mouse.limit_x1, mouse.limit_y1);
+  const SDL_Rect w{static_cast<int>(std::ceil(r.x / sx)), static_cast<int>(std::ceil(r.y / sy)),
+                   std::max(1, static_cast<int>(r.w / sx)), std::max(1, static_cast<int>(r.h / sy))};
+  SDL_SetWindowMouseRect(screen.window, &w);
+}
+
+}  // namespace sdl_host
+
+using sdl_host::keyboard;
+using sdl_host::mouse;
+
+// ---- The host calls: keyboard and mouse
+
+std::string Host_Read_Key() {
+  sdl_host::Input_Poll(sdl_host::Poll_Read_Key, [] { return !keyboard.typed.empty(); });
+  if (keyboard.typed.empty()) return "";
+  std::string key = std::move(keyboard.typed.front());
+  keyboard.typed.pop_front();
+  sdl_host::Recorder_Typed(key);
+  return key;
+}
+
+int Host_Poll_Keyboard() {
+  sdl_host::Input_Poll(sdl_host::Poll_Keyboard, [] { return true; });
+  keyboard.typed.clear();
+  const int event = sdl_host::Next_Key_Event();
+  sdl_host::Recorder_Polled(event);
+  return event;
+}
+
+bool Host_Mouse_Reset() {
+  mouse.limit_x0 = mouse.limit_y0 = 0;
+  mouse.limit_x1 = 639;
+  mouse.limit_y1 = 199;
+  mouse.visible = false;
+  sdl_host::Apply_Mouse_Rect();
+  return true;  // a windowing system always has a pointer
+}
+void Host_Mouse_Show(bool visible) {
+  mouse.visible = visible;
+  sdl_host::Apply_Mouse_Rect();
+}
+int Host_Mouse_X() {
+  sdl_host::Drain_Events();
+  return mouse.x;
+}
+int Host_Mouse_Y() {
+  sdl_host::Drain_Events();
+  return mouse.y;
+}
+bool Host_Mouse_Left() {
+  // A quick click can be pressed and released between two reads: the press still counts once.
+  sdl_host::Input_Poll(sdl_host::Poll_Mouse, [] { return mouse.left || mouse.click_latched; });
+  const bool down = mouse.left || mouse.click_latched;
+  if (mouse.click_latched) sdl_host::Recorder_Click(mouse.x, mouse.y);
+  mouse.click_latched = false;
+  return down;
+}
+void Host_Mouse_Limit(int x_min, int y_min, int x_max, int y_max) {
+  mouse.limit_x0 = x_min;
+  mouse.limit_y0 = y_min;
+  mouse.limit_x1 = x_max;
+  mouse.limit_y1 = y_max;
+  mouse.x = sdl_host::Clamp_X(mouse.x);
+  mouse.y = sdl_host::Clamp_Y(mouse.y);
+  sdl_host::Apply_Mouse_Rect();
+}
+
+void Host_Sdl_Pump() { sdl_host::Drain_Events(); }
+
+void Host_Sdl_End_On_Signals() {
+  struct sigaction action {};
+  action.sa_handler = sdl_host::On_Signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;  // file reads and writes carry on; only the waits look at it
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
+}

@@ -1,0 +1,170 @@
+// The SDL host's pacing: the game's waits turned into real time, the idle yield of input reads,
+// the clock the game reads, and ending the game when the window is closed.
+//
+// Waits sleep on a deadline accumulator, so many tiny waits add up exactly and nothing spins.
+// An input read that finds nothing waits on SDL events briefly (waking at once on an event),
+// unless the game already paced itself since that kind of read was last made: a loop that
+// paces itself keeps its exact pace, a loop that only polls sleeps. Every wait presents what
+// changed as the display rate allows.
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <thread>
+
+#include "host/host.h"
+#include "host/host_sdl.h"
+#include "host/sdl_internal.h"
+
+namespace sdl_host {
+namespace {
+using namespace std::chrono_literals;
+
+constexpr auto Unit = std::chrono::duration<double>(Host_Delay_Unit_Seconds);
+// How long an empty poll may wait for an event. An event ends the wait at once, so this only
+// bounds how often an idle menu wakes up; 50 ms keeps a waiting game well under 1 % of a core.
+constexpr auto Idle_Yield = 50ms;
+constexpr auto Max_Lag = 100ms;  // a wait that falls further behind starts afresh
+// The longest any wait sleeps without looking for a close or a signal: a closed window ends
+// the game well within a tenth of a second, in a long pause as in a menu.
+constexpr auto Close_Check = 20ms;
+
+struct Pacing {
+  Clock::time_point pace;  // deadline accumulator of the waits
+  unsigned long long waits = 0;
+  double requested_wait = 0;  // seconds, for the pacing benchmark
+  unsigned long long waits_seen[Poll_Kinds]{};
+  Clock::time_point last_clock_service{};
+  Clock::time_point last_drain{};
+  double day_offset = 0;  // seconds since midnight at `start`
+  Clock::time_point start;
+};
+Pacing p;
+
+// Sleeps until the deadline, presenting what changes as soon as the display rate allows, and
+// ends the game on a close or a signal.
+void Sleep_Until(Clock::time_point deadline) {
+  for (;;) {
+    // Taking in events costs a trip to the window system; a few milliseconds late is unnoticed,
+    // and runs of tiny waits (a hole dug pixel by pixel) would otherwise pay it thousands of times.
+    const Clock::time_point now = Clock::now();
+    if (now - p.last_drain >= 4ms) {
+      p.last_drain = now;
+      Drain_Events();
+      End_If_Closed();
+    }
+    const Clock::time_point due = Present_If_Changed();
+    if (Clock::now() >= deadline) return;
+    std::this_thread::sleep_until(std::min({deadline, due, Clock::now() + Close_Check}));
+  }
+}
+
+// Waits for an SDL event until `wake`, in slices short enough to notice a signal; true when an
+// event came (it is handled).
+bool Wait_Event_Until(Clock::time_point wake) {
+  for (;;) {
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(std::min(wake - Clock::now(), Clock::duration(Close_Check))).count();
+    if (ms <= 0) return false;
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(ms))) {
+      Handle(e);
+      return true;
+    }
+    if (Quit_Requested()) return false;
+  }
+}
+
+double Seconds_Since_Midnight_Now() {
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+  const double fraction = std::chrono::duration<double>(since_epoch).count();
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + (fraction - std::floor(fraction));
+}
+}  // namespace
+
+void Start_Clock() {
+  p.start = Clock::now();
+  p.day_offset = Seconds_Since_Midnight_Now();
+  p.pace = p.start;
+}
+
+void End_If_Closed() {
+  if (!Quit_Requested()) return;
+  Clear_Quit();  // delivered once
+  throw Host_End_Request{0};
+}
+
+void Input_Poll(Poll_Kind kind, bool (*found)()) {
+  Drain_Events();
+  End_If_Closed();
+  const bool paced = p.waits_seen[kind] != p.waits;
+  p.waits_seen[kind] = p.waits;
+  if (found() || paced) {
+    Present_If_Changed();
+    return;
+  }
+  Clock::time_point wake = Clock::now() + Idle_Yield;
+  wake = std::min(wake, Present_If_Changed());
+  if (Wait_Event_Until(wake)) Drain_Events();
+  Present_If_Changed();
+  End_If_Closed();
+}
+
+}  // namespace sdl_host
+
+using sdl_host::p;
+using sdl_host::Clock;
+using namespace std::chrono_literals;
+
+// ---- The host calls: clock and pacing
+
+float Host_Clock() {
+  const Clock::time_point now = Clock::now();
+  if (now - p.last_clock_service > 16ms) {  // loops that only read the clock still show the screen
+    p.last_clock_service = now;
+    sdl_host::Drain_Events();
+    sdl_host::End_If_Closed();  // the start-up calibration reads the clock for three seconds
+    sdl_host::Present_If_Changed();
+  }
+  const double elapsed = std::chrono::duration<double>(now - p.start).count();
+  return static_cast<float>(std::fmod(p.day_offset + elapsed, 86400.0));
+}
+
+void Host_Wait_Counts(long long counts, long long delay_count) {
+  ++p.waits;
+  if (counts <= 0 || delay_count <= 0) return;
+  p.requested_wait += Host_Delay_Unit_Seconds * static_cast<double>(counts) / static_cast<double>(delay_count);
+  const Clock::time_point now = Clock::now();
+  if (p.pace < now - sdl_host::Max_Lag) p.pace = now;
+  p.pace += std::chrono::duration_cast<Clock::duration>(sdl_host::Unit * (static_cast<double>(counts) / static_cast<double>(delay_count)));
+  if (p.pace - now >= 1ms) sdl_host::Sleep_Until(p.pace);
+}
+
+bool Host_Pause_Until_Key(double seconds, std::string_view key) {
+  ++p.waits;
+  const Clock::time_point deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  auto& typed = sdl_host::keyboard.typed;
+  for (;;) {
+    sdl_host::Drain_Events();
+    sdl_host::End_If_Closed();
+    while (!typed.empty()) {
+      const std::string k = std::move(typed.front());
+      typed.pop_front();
+      if (k == key) {
+        sdl_host::Recorder_Typed(k);
+        return true;
+      }
+    }
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) return false;
+    const Clock::time_point wake = std::min(deadline, sdl_host::Present_If_Changed());
+    sdl_host::Wait_Event_Until(std::max(wake, now + 1ms));
+  }
+}
+
+double Host_Sdl_Requested_Wait_Seconds() { return p.requested_wait; }
