@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string>
 
+#include "ai/computer.h"
 #include "battlefield/status_bar.h"
 #include "battlefield/tanks.h"
 #include "core/numeric.h"
@@ -165,7 +166,7 @@ void Show_Round_Winner() {
   Draw_Panel(0, 179, 319, 199);
   RoundRanking(1) = WinnerName;
   Draw_Text_Centred(WinnerName + " IS THE WINNER!", 186, Colour_Text);
-  Wait_Key();
+  Wait_Key_Or_Demo();
 }
 
 void Show_Hidden_Message() {

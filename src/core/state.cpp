@@ -80,6 +80,7 @@ void Assign_Defaults() {
   ShellY0.Fill(0);
   ShellTime.Fill(0.0);
   KeyDown.Fill(0);
+  PlayerKind.Fill(0);
 }
 
 void Wait_Delay(double factor) {
@@ -160,7 +161,7 @@ std::string Format_Game_State() {
   ORDNAX_PLAYERS(ShieldStrength) ORDNAX_PLAYERS(ShieldKind) ORDNAX_PLAYERS(ChosenWeapon)
   ORDNAX_PLAYERS(PlayerName) ORDNAX_PLAYERS(Cash) ORDNAX_PLAYERS(RankCash)
   ORDNAX_PLAYERS(RankName) ORDNAX_PLAYERS(RoundRanking) ORDNAX_PLAYERS(TankAngle)
-  ORDNAX_PLAYERS(TankPower)
+  ORDNAX_PLAYERS(TankPower) ORDNAX_PLAYERS(PlayerKind)
 #undef ORDNAX_PLAYERS
   const int weapons = WeaponCount < 0 ? 0 : (WeaponCount > 32 ? 32 : WeaponCount);
   for (int p = 1; p <= 8; ++p)

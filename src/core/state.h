@@ -94,6 +94,7 @@ inline Arr<double, 1, 32> ShellVelX, ShellVelY;          // barrage shells
 inline Arr<Integer, 1, 32> ShellX0, ShellY0;
 inline Arr<double, 1, 32> ShellTime;
 inline Arr<Integer, 0, 127> KeyDown;                     // 1 while the key with that scan code is held
+inline Arr<Integer, 1, 8> PlayerKind;                    // 0 = a person; 1.. = a computer of that level
 
 // Gives every variable above its default and clears every array. The main program's first step.
 void Assign_Defaults();

@@ -74,6 +74,9 @@ int Host_Mouse_X();
 int Host_Mouse_Y();
 bool Host_Mouse_Left();
 void Host_Mouse_Limit(int x_min, int y_min, int x_max, int y_max);
+// Puts the mouse at a position (held inside the confinement), as a computer player's hand
+// moves it in a target prompt, so the cursor shows where it goes.
+void Host_Mouse_Move(int x, int y);
 
 // ---- Clock and pacing
 

@@ -254,6 +254,11 @@ void Host_Mouse_Limit(int x_min, int y_min, int x_max, int y_max) {
   h.mouse_y = std::clamp(h.mouse_y, std::max(0, y_min), std::max(std::max(0, y_min), std::min(199, y_max)));
 }
 
+void Host_Mouse_Move(int x, int y) {
+  h.mouse_x = std::clamp(x, std::max(0, h.limit_x0), std::max(std::max(0, h.limit_x0), std::min(639, h.limit_x1)));
+  h.mouse_y = std::clamp(y, std::max(0, h.limit_y0), std::max(std::max(0, h.limit_y0), std::min(199, h.limit_y1)));
+}
+
 float Host_Clock() {
   Advance(Clock_Read_Ns);
   return static_cast<float>(std::fmod(Clock_Base + static_cast<double>(h.now) / 1e9, 86400.0));

@@ -608,6 +608,11 @@ void Host_Mouse_Limit(int x_min, int y_min, int x_max, int y_max) {
   Apply_Mouse_Rect();
 }
 
+void Host_Mouse_Move(int x, int y) {
+  s.mouse_x = Clamp_X(x);
+  s.mouse_y = Clamp_Y(y);
+}
+
 float Host_Clock() {
   const Clock::time_point now = Clock::now();
   if (now - s.last_clock_service > 16ms) {  // loops that only read the clock still show the screen

@@ -113,3 +113,6 @@ void Fly_Shell(int start_x, int start_y, const std::function<void()>& impact) {
     Wait_Delay(1.0 / ShootSpeed);
   }
 }
+
+bool Shell_Stops_Here() { return Stops_Here(); }
+bool Shell_Never_Stops() { return Never_Stops(); }
