@@ -120,7 +120,8 @@ void Aim_Body() {
       const double t0 = Cpu_Seconds();
       const Turn_Plan plan = Plan_Turn();
       think_ms[level].push_back((Cpu_Seconds() - t0) * 1e3);
-      if (!std::equal(before.begin(), before.end(), Host_Frame())) std::printf("battlefield %d: the screen changed\n", n);
+      if (!std::equal(before.begin(), before.end(), Host_Frame()))
+        std::printf("battlefield %d: the screen changed\n", n);
       if (level < Computer_Levels) continue;
       if (!Any_Kill_In_Reach()) {
         ++unreachable;

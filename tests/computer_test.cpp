@@ -210,7 +210,8 @@ TEST(Computer, AComputerShopsInSightAndWithinItsCash) {
     long cash;
   };
   for (const Case& c : {Case{0, 2500}, Case{6, 1000}, Case{10, 0}}) {
-    const std::string script = To_New_Tournament + "key Down\nkey Down\n" + Keys("Left", c.cash_steps) + Keys("Down", 3) +
+    const std::string script = To_New_Tournament + "key Down\nkey Down\n" + Keys("Left", c.cash_steps) +
+                               Keys("Down", 3) +
                                "key Enter\n" + Keys("Right", Computer_Levels) + "key Enter\nkey Enter\n" +
                                "idle 30\ndump visit.bin\nidle 300\nstate shop.txt\nkey Enter\nquit\n";
     const Game_Run run = Run_Game(script);
@@ -235,14 +236,16 @@ TEST(Computer, AComputerShopsInSightAndWithinItsCash) {
     // While it shops, the shop shows its name and its cursor.
     const std::vector<std::uint8_t> visit = Frame_Of(run, "visit.bin");
     EXPECT_TRUE(Shows(visit, "YE OL' WEAPON SHOPPE", 20, Colour_Title));
-    EXPECT_NE(std::find(visit.begin() + 50 * 320, visit.begin() + 160 * 320, Colour_Highlight), visit.begin() + 160 * 320);
+    const auto rows_end = visit.begin() + 160 * 320;
+    EXPECT_NE(std::find(visit.begin() + 50 * 320, rows_end, Colour_Highlight), rows_end);
   }
 }
 
 TEST(Computer, EscLeavesTheRoundDuringAComputersTurn) {
   // Player 1, a computer, is thinking over its first turn when Esc is pressed.
   const Game_Run run = Run_Game(To_New_Tournament + Start_Game + Keys("Right", 3) + "key Enter\nkey Enter\n" +
-                                "idle 300\nkey Enter\nidle 6\nstate turn.txt\nkey Esc\nstate left.txt\ndump menu.bin\nquit\n");
+                                "idle 300\nkey Enter\nidle 6\nstate turn.txt\nkey Esc\nstate left.txt\n" +
+                                "dump menu.bin\nquit\n");
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(State_Value(run.Read("turn.txt"), "CurrentPlayer"), "1");
   const std::string left = run.Read("left.txt");
@@ -327,5 +330,6 @@ TEST(Computer, InAMixedTournamentThePersonsScreensAndTurnsAreAsWithoutComputers)
   while (boom < people_lines.size() && (people_lines[boom] < "mailbox 56" || people_lines[boom] > "mailbox 59")) ++boom;
   ASSERT_LT(boom, people_lines.size());
   ASSERT_GT(mixed_lines.size(), boom);
-  EXPECT_TRUE(std::equal(people_lines.begin(), people_lines.begin() + static_cast<long>(boom) + 1, mixed_lines.begin()));
+  const auto through_boom = people_lines.begin() + static_cast<long>(boom) + 1;
+  EXPECT_TRUE(std::equal(people_lines.begin(), through_boom, mixed_lines.begin()));
 }

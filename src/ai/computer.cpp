@@ -1,7 +1,6 @@
 #include "ai/computer.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 #include "ai/planner.h"
@@ -72,8 +71,13 @@ void Begin_Turn(int player) {
   hand.plan = Plan_Turn();
 }
 
-int Clamp_Mouse_X(int x) { return std::clamp(x, std::max(0, hand.limit_x0), std::max(std::max(0, hand.limit_x0), std::min(639, hand.limit_x1))); }
-int Clamp_Mouse_Y(int y) { return std::clamp(y, std::max(0, hand.limit_y0), std::max(std::max(0, hand.limit_y0), std::min(199, hand.limit_y1))); }
+// The hand keeps to the prompt's confinement, as the mouse does.
+int Clamp_Mouse(int v, int low, int high, int most) {
+  low = std::max(0, low);
+  return std::clamp(v, low, std::max(low, std::min(most, high)));
+}
+int Clamp_Mouse_X(int x) { return Clamp_Mouse(x, hand.limit_x0, hand.limit_x1, 639); }
+int Clamp_Mouse_Y(int y) { return Clamp_Mouse(y, hand.limit_y0, hand.limit_y1, 199); }
 
 // Where the hand clicks at this try of the prompt: the plan's point first; after a rejected
 // click a point the prompt takes, where one can be found. A dig that was refused is given up.

@@ -68,23 +68,11 @@ bool Blast_Reaches(int i, int x, int y, double radius) {
                       static_cast<Integer>(2 * k + 2)) == 1;
 }
 
-int Ring_Points_At(int i, int x, int y) {
-  if (ShieldKind(i) <= 0) return 0;
-  int n = 0;
-  for (int k = 0; k < 60; ++k) {
-    int rx, ry;
-    Shield_Ring_Point(i, k, rx, ry);
-    n += rx == x && ry == y;
-  }
-  return n;
-}
-
 // What an impact does, judged by the damage rules the explosion of that weapon applies.
 struct Outcome {
   bool target = false;  // the enemy meant is destroyed
   int others = 0;       // other enemies destroyed
   bool self = false;    // the firer's own tank is destroyed
-  int wear = 0;         // shield points the enemy meant loses
 };
 
 // The impact of a shell weapon (0, 5..9): Explode judges the point itself, the flash shells a
@@ -102,7 +90,6 @@ Outcome Shell_Outcome(int weapon, int x, int y, int player, int target) {
     if (i == player) o.self = o.self || dies;
     else if (i == target) o.target = dies;
     else o.others += dies;
-    if (i == target && !blast) o.wear = Ring_Points_At(i, x, y);
   }
   return o;
 }
@@ -381,8 +368,8 @@ int Weaker_Weapon(int player, int kind, int target) {
   for (int w : {5, 6, 7, Flash_Shell, Supernova_Shell})
     if (Holds(player, w)) shells.push_back(w);
   if (kind == 1) {
-    if (!shells.empty() && Rnd() < 0.4f) return shells[static_cast<std::size_t>(Random_Int(0, static_cast<int>(shells.size())))];
-    return Cannon;
+    if (shells.empty() || Rnd() >= 0.4f) return Cannon;
+    return shells[static_cast<std::size_t>(Random_Int(0, static_cast<int>(shells.size())))];
   }
   const bool shielded = ShieldStrength(target) > 0;
   const float chance = kind == 2 ? 0.5f : 0.9f;

@@ -50,7 +50,10 @@ void Forget_Shots();
 
 // The battlefield as the current player's shell will meet it when fired, set up on the screen
 // for the planner's tries and put back exactly when this goes: the player's label cleared as
-// firing clears it, the barrel drawn at the angle of the try.
+// firing clears it, the barrel drawn at the angle of the try. A try runs the flight's own
+// steps and stop tests; only steps that provably meet nothing (high above the screen, or far
+// from every pixel and edge that stops a shell, by a distance map made once) are counted
+// without being computed, so a try ends exactly where the shot fired would.
 class Shot_Trials {
  public:
   Shot_Trials();
