@@ -102,7 +102,7 @@ TEST(Computer, ATurnMovesTheAimAtThePaceOfHeldKeysAndTheShellLandsWhereThePlanSa
         planned = Plan_As_The_Turn_Starts();
         Play_Round();
       },
-      Sample_Passes(160) + "key Space\nkey Space\nkey Space\n");
+      Sample_Passes(160) + "idle 400\nstate taunt.txt\nkey Space\nkey Space\nkey Space\n");
   ASSERT_EQ(run.status, 0);
   ASSERT_TRUE(planned.flies);
   EXPECT_TRUE(planned.expects_kill);
@@ -129,6 +129,10 @@ TEST(Computer, ATurnMovesTheAimAtThePaceOfHeldKeysAndTheShellLandsWhereThePlanSa
   EXPECT_EQ(State_Value(end, "ShotY"), std::to_string(planned.impact_y));
   EXPECT_EQ(State_Value(end, "TankModel(2)"), "-1");
   EXPECT_EQ(State_Value(end, "RoundRanking(1)"), "\"P1\"");
+  // With a person in the game the taunt waits for a key, however long: ten seconds on, the
+  // round's winner is not named yet.
+  EXPECT_EQ(State_Value(run.Read("taunt.txt"), "RoundRanking(1)"), "\"\"");
+  EXPECT_EQ(State_Value(run.Read("taunt.txt"), "WinnerName"), "\"P1\"");
 }
 
 TEST(Computer, ATimeBombIsAimedWithTheCursorAndClickedThroughThePrompt) {

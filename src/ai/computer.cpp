@@ -15,6 +15,8 @@
 namespace {
 const std::string Key_Esc = "\x1b";
 const std::string Key_Fire = " ";
+const std::string Key_Next_Weapon = "X";
+const std::string Key_Previous_Weapon = "Z";
 const std::string Key_Up("\0H", 2);
 const std::string Key_Down("\0P", 2);
 const std::string Key_Left("\0K", 2);
@@ -132,7 +134,7 @@ void Decide_Pass() {
     hand.typed = Key_Fire;
   } else if (hand.pass <= Think_Passes) {
   } else if (CurrentWeapon != plan.weapon && hand.presses < Most_Presses) {
-    hand.typed = CurrentWeapon < plan.weapon ? "X" : "Z";
+    hand.typed = CurrentWeapon < plan.weapon ? Key_Next_Weapon : Key_Previous_Weapon;
     ++hand.presses;
   } else {
     up = TankAngle(p) < plan.angle;
