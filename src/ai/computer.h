@@ -13,7 +13,8 @@
 // whoever plays it; every other key a person types while a computer plays is dropped.
 //
 // Every random choice comes from the game's own generator (Rnd), so a headless run repeats.
-// With no computer among the players nothing here draws a number, draws a pixel or waits.
+// While no player is a computer nothing here draws a number or waits, and the only pixels it
+// draws are the kind's line on the name-entry screen.
 #pragma once
 
 #include <string>
