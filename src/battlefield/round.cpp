@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ai/kinds.h"
 #include "battlefield/status_bar.h"
 #include "battlefield/tanks.h"
 #include "core/numeric.h"
@@ -160,7 +161,7 @@ void Show_Round_Winner() {
   Draw_Panel(0, 179, 319, 199);
   RoundRanking(1) = WinnerName;
   Draw_Text_Centred(WinnerName + " IS THE WINNER!", 186, Colour_Text);
-  Wait_Key();
+  Wait_Key_Or_Demo();
 }
 
 void Show_Hidden_Message() {

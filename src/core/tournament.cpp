@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "ai/computer.h"
 #include "battlefield/round.h"
 #include "battlefield/terrain.h"
 #include "core/numeric.h"
@@ -18,6 +19,8 @@
 #include "sound/sound.h"
 
 namespace {
+constexpr int Kind_Row = 95;  // the player's kind, under the name: Left and Right change it
+
 bool Name_Taken(const std::string& name, int before) {
   for (int q = 1; q < before; ++q)
     if (PlayerName(q) == name) return true;
@@ -29,6 +32,7 @@ void Draw_Name_Entry(int p) {
   Draw_Heading();
   Draw_Text_Centred("PLAYER" + Number_Text(p) + " ENTER YOUR NAME:", 65, Colour_Text);
   Draw_Text_Centred("(NONE IS RANDOM)", 75, Colour_Text);
+  Draw_Text_Centred(Player_Kind_Text(PlayerKind(p)), Kind_Row, Colour_Text);
 }
 
 // A random name from the list that no earlier player has. The list may not hold one (empty, or
@@ -84,10 +88,12 @@ void Play_Tournament() {
   const Playable_Settings playable;
   Clear_Screen();
   for (int p = 1; p <= NumPlayers; ++p) {
+    Reset_Player_Kind(p);
     for (;;) {
       Draw_Name_Entry(p);
       std::string name;
-      Enter_Text(16, Colour_Text, 113, 85, name, Colour_Panel_Face);
+      Enter_Text(16, Colour_Text, 113, 85, name, Colour_Panel_Face,
+                 [p](const std::string& key) { Step_Player_Kind(p, key, Kind_Row); });
       PlayerName(p) = name;
       if (!Name_Taken(name, p)) break;
       Draw_Text_Centred("NAME ALREADY EXISTS!", 105, Colour_Text);

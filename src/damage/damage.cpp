@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ai/kinds.h"
 #include "battlefield/tanks.h"
 #include "core/numeric.h"
 #include "screen/font.h"
@@ -88,7 +89,7 @@ void Destroy_Tank(int i) {
 
   Draw_Panel(0, 179, 319, 199);
   Draw_Text_Centred(Taunt_Line(i), 186, Colour_Text);
-  Wait_Key();
+  Wait_Key_Or_Demo();
 }
 
 void Erase_Shield(int i) {

@@ -110,6 +110,9 @@ bool Host_Mouse_Left();
 // Confines the mouse to x_min..x_max, y_min..y_max, held to the screen (upside down: held at
 // the low corner); the position moves inside at once.
 void Host_Mouse_Limit(int x_min, int y_min, int x_max, int y_max);
+// Puts the mouse at a position (held inside the confinement), as a computer player's hand
+// moves it in a target prompt, so the cursor shows where it goes.
+void Host_Mouse_Move(int x, int y);
 
 // ---- Clock and pacing
 

@@ -252,6 +252,11 @@ void Host_Mouse_Limit(int x_min, int y_min, int x_max, int y_max) {
   h.mouse_y = Clamp_Mouse(h.mouse_y, y_min, y_max, 199);
 }
 
+void Host_Mouse_Move(int x, int y) {
+  h.mouse_x = Clamp_Mouse(x, h.limit_x0, h.limit_x1, 639);
+  h.mouse_y = Clamp_Mouse(y, h.limit_y0, h.limit_y1, 199);
+}
+
 float Host_Clock() {
   Advance(Clock_Read_Ns);
   return static_cast<float>(std::fmod(Clock_Base + static_cast<double>(h.now) / 1e9, 86400.0));

@@ -211,6 +211,10 @@ void Host_Mouse_Limit(int x_min, int y_min, int x_max, int y_max) {
   mouse.y = sdl_host::Clamp_Y(mouse.y);
   sdl_host::Apply_Mouse_Rect();
 }
+void Host_Mouse_Move(int x, int y) {
+  mouse.x = sdl_host::Clamp_X(x);
+  mouse.y = sdl_host::Clamp_Y(y);
+}
 
 void Host_Sdl_Pump() { sdl_host::Drain_Events(); }
 

@@ -151,7 +151,7 @@ std::string Option_Line(int line) {
     case 6: return "WIND CHANGES: " + Yes_No(WindChanges);
     case 7: return "MUSIC VOLUME:" + Number_Text(MusicVolume);
     case 8: return "SOUND VOLUME:" + Number_Text(SoundVolume);
-    case 9: return "COMPUTER AI: UNAVAILABLE";
+    case 9: return "COMPUTER AI: WHEN NAMING";
     default: return "BACK TO MAIN MENU";
   }
 }

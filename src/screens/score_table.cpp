@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "ai/kinds.h"
 #include "core/numeric.h"
 #include "core/state.h"
 #include "screen/font.h"
@@ -46,12 +47,12 @@ void Show_Score_Table() {
     const std::string cash = Number_Text(RankCash(a));
     Draw_Text(cash, 260 - 6 * static_cast<int>(cash.size()), y, Colour_Text);
   }
-  Wait_Key();
+  Wait_Key_Or_Demo();
 }
 
 void Show_Tournament_Winner() {
   Draw_Panel(25, 75, 295, 115);
   Draw_Text_Centred("C O N G R A T U L A T I O N S !", 85, Colour_Title);
   Draw_Text_Centred(RankName(1) + " IS THE WINNER!", 95, Colour_Text);
-  Wait_Key();
+  Wait_Key_Or_Demo();
 }

@@ -16,12 +16,17 @@ void Redraw(const std::string& text, int colour, int x, int y, int background) {
 }
 }  // namespace
 
-void Enter_Text(int max_length, int colour, int x, int y, std::string& text, int background) {
+void Enter_Text(int max_length, int colour, int x, int y, std::string& text, int background,
+                const std::function<void(const std::string& key)>& extended_key) {
   Draw_Text("_", x, y, colour);
   text.clear();
   for (;;) {
     std::string key = Wait_Key();
-    if (key.empty() || key[0] == '\0') continue;  // arrows, function keys and the like
+    if (key.empty()) continue;
+    if (key[0] == '\0') {  // arrows, function keys and the like
+      if (extended_key) extended_key(key);
+      continue;
+    }
     char c = key[0];
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     if (c == Enter) return;

@@ -178,3 +178,6 @@ void Fly_Shell(int start_x, int start_y, const std::function<void()>& impact) {
     }
   }
 }
+
+bool Shell_Stops_Here() { return Stops_Here(); }
+bool Shell_Never_Stops() { return Never_Stops(); }

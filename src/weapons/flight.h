@@ -34,3 +34,9 @@ bool Own_Shield_Hit(int x, int y, int player);
 // flight that cannot meet a stop condition within an hour ends as a miss, without impact, as
 // soon as that is certain.
 void Fly_Shell(int start_x, int start_y, const std::function<void()>& impact);
+
+// The flight's own tests after a step, at ShotX/ShotY with the launch's VelX, VelY, Wind and
+// FlightTime: it ends here with an impact; it can never meet a stop and ends as a miss.
+// Computer players try shots with them without firing (ai/planner.h).
+bool Shell_Stops_Here();
+bool Shell_Never_Stops();

@@ -1,0 +1,227 @@
+// The computer players, measured on the headless host. Run it in the run directory (it needs
+// DATA), e.g. through bench/run; `computer_bench aim|ladder|tournament` runs one part.
+//
+//  aim         the strongest level's first shot over 1000 random battlefields and winds, at the
+//              enemy it chooses, counted only where some shot of the cannon can destroy an
+//              enemy; the shot is fired with the game's real flight. With it, the thinking
+//              time of every level on the same battlefields (CPU time of one turn's choice).
+//  ladder      200 duels of one round for each pair of neighbouring levels, each level first in
+//              half of them: how often the stronger wins.
+//  tournament  eight computers, ten rounds: real seconds, and game seconds per real second.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "ai/computer.h"
+#include "ai/planner.h"
+#include "battlefield/round.h"
+#include "battlefield/status_bar.h"
+#include "battlefield/tanks.h"
+#include "battlefield/terrain.h"
+#include "core/numeric.h"
+#include "core/program.h"
+#include "core/state.h"
+#include "core/tournament.h"
+#include "damage/damage.h"
+#include "host/host.h"
+#include "host/host_headless.h"
+#include "screen/font.h"
+#include "screen/graphics.h"
+#include "screen/input.h"
+#include "weapons/flight.h"
+
+namespace {
+double Cpu_Seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+double Percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t i = std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5));
+  return v[i];
+}
+
+// ---- aim
+
+constexpr int Battlefields = 1000;
+int hits = 0, reachable = 0, unreachable = 0;
+std::vector<double> think_ms[Computer_Levels + 1];
+
+// A battlefield as a round starts it: 2..8 players, the landscape, the wind; one of them, a
+// computer of the strongest level, at its turn.
+void New_Battlefield(int n) {
+  NumPlayers = static_cast<Integer>(2 + n % 7);
+  Start_Round();
+  Make_Terrain();
+  Draw_Tanks();
+  for (int p = 1; p <= 8; ++p) {
+    PlayerName(p) = std::string(1, 'P').append(std::to_string(p));
+    PlayerKind(p) = 0;
+  }
+  CurrentPlayer = static_cast<Integer>(Random_Int(1, NumPlayers));
+  CurrentWeapon = 0;
+  Draw_Status_Bar();
+  Draw_Aim();
+}
+
+// True when some shot of the cannon from the current player destroys an enemy.
+bool Any_Kill_In_Reach() {
+  Shot_Trials trials;
+  for (int a = 0; a <= 180; a += 5)
+    for (int w = 0; w <= 250; w += 2) {
+      int x = 0, y = 0;
+      if (!trials.Impact(a, w, x, y)) continue;
+      x = std::clamp(x, 0, 319);
+      y = std::clamp(y, 0, 199);
+      for (int e = 1; e <= NumPlayers; ++e)
+        if (e != CurrentPlayer && TankModel(e) != -1 && In_Hit_Box(e, x, y)) return true;
+    }
+  return false;
+}
+
+// Fires the plan's shot with the game's own flight, as the round would, and says whether it
+// ends in its enemy's hit box.
+bool Fire_And_See(const Turn_Plan& plan) {
+  const int p = CurrentPlayer;
+  Erase_Aim(p);
+  TankAngle(p) = static_cast<Integer>(plan.angle);
+  TankPower(p) = static_cast<Integer>(plan.power);
+  Draw_Aim();
+  Draw_Player_Label(Colour_Sky);
+  Get_Barrel_Tip(ShotStartX, ShotStartY);
+  int x = -1, y = -1;
+  Fly_Shell(ShotStartX, ShotStartY, [&] {
+    x = std::clamp<int>(ShotX, 0, 319);
+    y = std::clamp<int>(ShotY, 0, 199);
+  });
+  return plan.target > 0 && x >= 0 && In_Hit_Box(plan.target, x, y);
+}
+
+void Aim_Body() {
+  Assign_Defaults();
+  Set_Graphics_Mode();
+  Load_Graphics();
+  Load_Font();
+  WeaponCount = 0;
+  for (int n = 0; n < Battlefields; ++n) {
+    Read_Key();  // a moment the game asks for input: the runner sees the game is alive
+    New_Battlefield(n);
+    for (int level = 1; level <= Computer_Levels; ++level) {
+      PlayerKind(CurrentPlayer) = static_cast<Integer>(level);
+      Forget_Shots();
+      const std::vector<std::uint8_t> before(Host_Frame(), Host_Frame() + 64000);
+      const double t0 = Cpu_Seconds();
+      const Turn_Plan plan = Plan_Turn();
+      think_ms[level].push_back((Cpu_Seconds() - t0) * 1e3);
+      if (!std::equal(before.begin(), before.end(), Host_Frame()))
+        std::printf("battlefield %d: the screen changed\n", n);
+      if (level < Computer_Levels) continue;
+      if (!Any_Kill_In_Reach()) {
+        ++unreachable;
+        continue;
+      }
+      ++reachable;
+      if (Fire_And_See(plan)) ++hits;
+    }
+  }
+}
+
+void Aim() {
+  Headless_Options options;
+  options.out_dir = "/tmp";
+  options.script = "idle 2000000000\n";
+  Headless_Run(options, Aim_Body, Format_Game_State);
+  std::printf("strongest level, first shot: %d hits of %d battlefields with an enemy in reach (%.1f %%); %d without\n",
+              hits, reachable, 100.0 * hits / std::max(1, reachable), unreachable);
+  for (int level = 1; level <= Computer_Levels; ++level)
+    std::printf("thinking, level %d (%s): median %.2f ms, p99 %.2f ms, most %.2f ms CPU\n", level,
+                Level_Rules_Of(level).name, Percentile(think_ms[level], 0.5), Percentile(think_ms[level], 0.99),
+                Percentile(think_ms[level], 1.0));
+}
+
+// ---- ladder and tournament: whole tournaments through the name-entry screen
+
+bool finished = false;
+
+void Tournament_Body(int players, int games) {
+  finished = false;
+  Assign_Defaults();
+  Start_Up();
+  Set_Graphics_Mode();
+  NumPlayers = static_cast<Integer>(players);
+  NumGames = static_cast<Integer>(games);
+  Play_Tournament();
+  finished = true;
+}
+
+// The keys of the start-up log and of the name-entry screens: each player's kind stepped to
+// its level, a random name.
+std::string Entry_Script(const std::vector<int>& levels, long idle_units) {
+  std::string s = "key Enter\n";
+  for (int level : levels) {
+    for (int i = 0; i < level; ++i) s += "key Right\n";
+    s += "key Enter\n";
+  }
+  return s + "idle " + std::to_string(idle_units) + "\nquit\n";
+}
+
+std::vector<int> duel_levels;
+
+void Ladder() {
+  constexpr int Duels = 200;
+  for (int weak = 1; weak < Computer_Levels; ++weak) {
+    int stronger = 0, weaker = 0, drawn = 0;
+    double game_seconds = 0;
+    for (int d = 0; d < Duels; ++d) {
+      const bool strong_first = d % 2 == 0;
+      duel_levels = strong_first ? std::vector<int>{weak + 1, weak} : std::vector<int>{weak, weak + 1};
+      Headless_Options options;
+      options.out_dir = "/tmp";
+      options.seed = static_cast<std::uint32_t>(1000 * weak + d);
+      options.script = Entry_Script(duel_levels, 2L * 3600 * 40);  // two game hours at most
+      Headless_Run(options, [] { Tournament_Body(2, 1); }, Format_Game_State);
+      game_seconds += Headless_Virtual_Seconds();
+      if (!finished) {
+        ++drawn;
+        continue;
+      }
+      const int winner = RoundRanking(1) == PlayerName(1) ? 1 : 2;
+      if (duel_levels[static_cast<std::size_t>(winner - 1)] > weak) ++stronger;
+      else ++weaker;
+    }
+    std::printf("ladder %s (%d) against %s (%d): the stronger won %d of %d (%.1f %%), the weaker %d, unfinished %d; "
+                "%.0f game seconds a duel\n",
+                Level_Rules_Of(weak + 1).name, weak + 1, Level_Rules_Of(weak).name, weak, stronger, Duels,
+                100.0 * stronger / Duels, weaker, drawn, game_seconds / Duels);
+  }
+}
+
+void Tournament() {
+  Headless_Options options;
+  options.out_dir = "/tmp";
+  options.seed = 8;
+  options.script = Entry_Script({1, 2, 3, 4, 1, 2, 3, 4}, 24L * 3600 * 40);
+  const auto t0 = std::chrono::steady_clock::now();
+  Headless_Run(options, [] { Tournament_Body(8, 10); }, Format_Game_State);
+  const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const double game = Headless_Virtual_Seconds();
+  std::printf("tournament of 8 computers, 10 rounds: %s, %.2f real seconds, %.0f game seconds, %.0f game seconds per "
+              "real second; winner %s\n",
+              finished ? "finished" : "NOT FINISHED", real, game, game / real, RankName(1).c_str());
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string part = argc > 1 ? argv[1] : "all";
+  if (part == "all" || part == "aim") Aim();
+  if (part == "all" || part == "ladder") Ladder();
+  if (part == "all" || part == "tournament") Tournament();
+  return 0;
+}

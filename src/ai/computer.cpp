@@ -1,0 +1,272 @@
+#include "ai/computer.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "ai/kinds.h"
+#include "ai/planner.h"
+#include "ai/shopping.h"
+#include "core/state.h"
+#include "damage/targeting.h"
+#include "host/extended_keys.h"
+#include "host/host.h"
+#include "screen/font.h"
+#include "screen/graphics.h"
+#include "screen/input.h"
+#include "screen/input_hand.h"
+
+namespace {
+const std::string Key_Esc = "\x1b";
+const std::string Key_Fire = " ";
+const std::string Key_Next_Weapon = "X";
+const std::string Key_Previous_Weapon = "Z";
+
+// Pacing, in passes of the aiming loop (each two delay units, the pace of a held key) and in
+// delay units elsewhere.
+constexpr int Think_Passes = 8;      // a moment before the barrel moves: whose turn it is shows
+constexpr int Settle_Passes = 2;     // the aim stands still this long before the shot
+constexpr int Most_Presses = 40;     // weapon keys: more than the list can need
+constexpr int Most_Passes = 400;     // a turn never lasts longer than this, whatever happens
+constexpr double Shop_Key_Units = 2;  // between two keys in the shop
+constexpr double Shop_Look_Units = 12;  // before the first
+constexpr int Hand_Step = 12;        // mouse units the cursor moves per pass of a prompt
+constexpr double Hand_Units = 0.5;   // delay units per pass of a prompt
+
+enum class Hand { Idle, Aiming, Fired, Prompt, Shopping };
+
+struct Hand_State {
+  Hand hand = Hand::Idle;
+  int player = 0;
+  Turn_Plan plan;
+  int pass = 0;
+  int presses = 0;
+  int settled = 0;
+  bool read_due = false;  // the aiming loop's read of this pass is still to come
+  std::string typed;      // and the key it gets
+  // The target prompt.
+  int prompts = 0;
+  int mouse_x = 320, mouse_y = 100;
+  int goal_x = 320, goal_y = 100;
+  int limit_x0 = 0, limit_y0 = 0, limit_x1 = 639, limit_y1 = 199;
+  bool give_up = false;
+  // The shop.
+  std::vector<std::string> shop_keys;
+  std::size_t shop_next = 0;
+};
+Hand_State hand;
+
+void Release_Arrows() {
+  KeyDown(Scan_Up) = 0;
+  KeyDown(Scan_Down) = 0;
+  KeyDown(Scan_Left) = 0;
+  KeyDown(Scan_Right) = 0;
+}
+
+void Begin_Turn(int player) {
+  hand.hand = Hand::Aiming;
+  hand.player = player;
+  hand.pass = 0;
+  hand.presses = 0;
+  hand.settled = 0;
+  hand.plan = Plan_Turn();
+}
+
+// The hand keeps to the prompt's confinement, as the mouse does.
+int Clamp_Mouse(int v, int low, int high, int most) {
+  low = std::max(0, low);
+  return std::clamp(v, low, std::max(low, std::min(most, high)));
+}
+int Clamp_Mouse_X(int x) { return Clamp_Mouse(x, hand.limit_x0, hand.limit_x1, 639); }
+int Clamp_Mouse_Y(int y) { return Clamp_Mouse(y, hand.limit_y0, hand.limit_y1, 199); }
+
+// Where the hand clicks at this try of the prompt: the plan's point first; after a rejected
+// click a point the prompt takes, where one can be found. A dig that was refused is given up.
+void Choose_Goal() {
+  int column = hand.plan.click_x, row = hand.plan.click_y;
+  if (hand.prompts > 1 || column < 0) {
+    const int w = hand.plan.weapon;
+    if (w == 18 || w == 19) {
+      hand.give_up = true;  // the dig's way out: Esc at the prompt's next key read
+    } else if (w == 13) {
+      Integer x = 0, y = 0;
+      if (Random_Free_Place(x, y) && x <= 300) {
+        column = x;
+        row = y;
+      }
+    } else if (w == 17) {
+      for (int t = 1; t <= NumPlayers; ++t)
+        if (TankModel(t) != -1 && t != CurrentPlayer) {
+          column = TankX(t) + 4;
+          row = TankY(t) + 4;
+          break;
+        }
+    }
+  }
+  if (column < 0) column = hand.mouse_x / 2;
+  if (row < 0) row = hand.mouse_y;
+  hand.goal_x = column * 2;
+  hand.goal_y = row;
+}
+
+void Plan_Shop_Keys(int player) {
+  hand.shop_keys.clear();
+  hand.shop_next = 0;
+  int at = 1;  // the weapon under the cursor: every visit starts on the first
+  for (int w : Shopping_List(player)) {
+    for (; at < w; ++at) hand.shop_keys.emplace_back(Key_Down);
+    for (; at > w; --at) hand.shop_keys.emplace_back(Key_Up);
+    hand.shop_keys.emplace_back(Key_Right);
+  }
+  hand.shop_keys.push_back("\r");
+}
+
+// The aiming pass's keys: the weapon first, one Z or X a pass as a person steps through the
+// list; then the barrel and the power held towards the plan together; a short stillness; fire.
+void Decide_Pass() {
+  const int p = CurrentPlayer;
+  const Turn_Plan& plan = hand.plan;
+  bool up = false, down = false, left = false, right = false;
+  hand.typed.clear();
+  ++hand.pass;
+  if (hand.pass > Most_Passes) {
+    hand.typed = Key_Fire;
+  } else if (hand.pass <= Think_Passes) {
+  } else if (CurrentWeapon != plan.weapon && hand.presses < Most_Presses) {
+    hand.typed = CurrentWeapon < plan.weapon ? Key_Next_Weapon : Key_Previous_Weapon;
+    ++hand.presses;
+  } else {
+    up = TankAngle(p) < plan.angle;
+    down = TankAngle(p) > plan.angle;
+    left = TankPower(p) > plan.power;
+    right = TankPower(p) < plan.power;
+    if (!up && !down && !left && !right && ++hand.settled > Settle_Passes) hand.typed = Key_Fire;
+  }
+  KeyDown(Scan_Up) = up;
+  KeyDown(Scan_Down) = down;
+  KeyDown(Scan_Left) = left;
+  KeyDown(Scan_Right) = right;
+  hand.read_due = true;
+}
+}  // namespace
+
+std::string Player_Kind_Text(int kind) {
+  kind = std::clamp(kind, 0, Computer_Levels);
+  std::string text = kind == 0 ? "PERSON" : std::string("COMPUTER: ") + Level_Rules_Of(kind).name;
+  if (kind > 0) text = "< " + text;
+  if (kind < Computer_Levels) text += " >";
+  return text;
+}
+
+void Reset_Player_Kind(int player) {
+  if (player < 1 || player > 8) return;
+  PlayerKind(player) = 0;
+  hand = Hand_State{};
+  Forget_Shots();
+}
+
+void Step_Player_Kind(int player, const std::string& key, int y) {
+  if (player < 1 || player > 8) return;
+  const int kind = PlayerKind(player);
+  int next = kind;
+  if (key == Key_Left) next = std::max(0, kind - 1);
+  if (key == Key_Right) next = std::min(Computer_Levels, kind + 1);
+  if (next == kind) return;
+  Draw_Text_Centred(Player_Kind_Text(kind), y, Colour_Panel_Face);
+  PlayerKind(player) = static_cast<Integer>(next);
+  Draw_Text_Centred(Player_Kind_Text(next), y, Colour_Text);
+}
+
+Computer_At_Shop::Computer_At_Shop(int player) {
+  if (!Is_Computer(player)) return;
+  hand.hand = Hand::Shopping;
+  hand.player = player;
+  Plan_Shop_Keys(player);
+}
+
+Computer_At_Shop::~Computer_At_Shop() {
+  if (hand.hand == Hand::Shopping) hand.hand = Hand::Idle;
+}
+
+bool Computer_At_Keyboard() {
+  return (hand.hand == Hand::Aiming && hand.read_due) || hand.hand == Hand::Prompt || hand.hand == Hand::Shopping;
+}
+
+std::string Computer_Read_Key(const std::string& keyboard_key) {
+  switch (hand.hand) {
+    case Hand::Aiming: {
+      hand.read_due = false;
+      if (keyboard_key == Key_Esc) {  // a person leaves the round
+        hand.hand = Hand::Idle;
+        Release_Arrows();
+        return Key_Esc;
+      }
+      if (hand.typed == Key_Fire) {
+        hand.hand = Hand::Fired;
+        hand.prompts = 0;
+        hand.give_up = false;
+        Note_Shot_Fired(hand.plan);
+      }
+      return hand.typed;
+    }
+    case Hand::Prompt:
+      if (keyboard_key == Key_Esc) return Key_Esc;
+      if (hand.give_up) {
+        hand.give_up = false;
+        return Key_Esc;
+      }
+      return "";
+    case Hand::Shopping:
+      Wait_Delay(hand.shop_next == 0 ? Shop_Look_Units : Shop_Key_Units);
+      if (hand.shop_next < hand.shop_keys.size()) return hand.shop_keys[hand.shop_next++];
+      return "\r";  // the list is done; any more reads leave the shop
+    default: return keyboard_key;
+  }
+}
+
+bool Computer_At_Poll() { return Is_Computer(CurrentPlayer); }
+
+void Computer_Poll_Keyboard() {
+  if (hand.hand != Hand::Aiming || hand.player != CurrentPlayer) Begin_Turn(CurrentPlayer);
+  Decide_Pass();
+}
+
+bool Computer_At_Mouse() { return hand.hand == Hand::Prompt; }
+
+void Computer_Mouse_Shown(bool visible) {
+  if (!visible) {
+    if (hand.hand == Hand::Prompt) hand.hand = Hand::Fired;
+    return;
+  }
+  if ((hand.hand != Hand::Fired && hand.hand != Hand::Prompt) || !Is_Computer(CurrentPlayer)) return;
+  hand.hand = Hand::Prompt;
+  ++hand.prompts;
+  hand.mouse_x = Host_Mouse_X();
+  hand.mouse_y = Host_Mouse_Y();
+  Choose_Goal();
+}
+
+void Computer_Mouse_Limit(int x_min, int y_min, int x_max, int y_max) {
+  hand.limit_x0 = x_min;
+  hand.limit_y0 = y_min;
+  hand.limit_x1 = x_max;
+  hand.limit_y1 = y_max;
+  hand.mouse_x = Clamp_Mouse_X(hand.mouse_x);
+  hand.mouse_y = Clamp_Mouse_Y(hand.mouse_y);
+}
+
+int Computer_Mouse_X() { return hand.mouse_x; }
+int Computer_Mouse_Y() { return hand.mouse_y; }
+
+int Computer_Mouse_Left() {
+  if (hand.give_up) {  // no click: the prompt reads a key next, and gets Esc
+    Wait_Delay(Hand_Units);
+    return 0;
+  }
+  const int gx = Clamp_Mouse_X(hand.goal_x), gy = Clamp_Mouse_Y(hand.goal_y);
+  if (hand.mouse_x == gx && hand.mouse_y == gy) return 1;
+  hand.mouse_x += std::clamp(gx - hand.mouse_x, -Hand_Step, Hand_Step);
+  hand.mouse_y += std::clamp(gy - hand.mouse_y, -Hand_Step / 2, Hand_Step / 2);
+  Host_Mouse_Move(hand.mouse_x, hand.mouse_y);
+  Wait_Delay(Hand_Units);
+  return 0;
+}
