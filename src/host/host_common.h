@@ -9,8 +9,9 @@
 // A 6-bit palette component as 8 bits: the top bits repeated into the low ones, so 63 -> 255.
 inline std::uint8_t Expand_6_Bit(std::uint8_t v) { return static_cast<std::uint8_t>((v << 2) | (v >> 4)); }
 
-// Writes bytes to a file by writing a new file beside it and renaming it over the old one, so
-// the old file stays whole when the write fails. False with the reason in `error`.
+// Writes bytes to a file by writing a new file of a unique name beside it, flushed to the disk,
+// and renaming it over the old one, so the old file stays whole when the write fails and two
+// writers at once never meet. False with the reason in `error` (the new file is removed).
 bool Write_File_Replacing(const std::string& path, const std::string& bytes, std::string& error);
 
 // Told of every Host_Read_File once it is done: the machine's path, and why the read failed
