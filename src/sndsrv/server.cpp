@@ -226,6 +226,8 @@ class Server {
 };
 }  // namespace
 
+bool Take_Sound_Code(Mailbox& box, Sound_Output& out, std::uint8_t code) { return Server(box, out).Take(code); }
+
 std::optional<pid_t> Parse_Game_Pid(const char* text) {
   if (!text || !*text) return std::nullopt;
   long long value = 0;
