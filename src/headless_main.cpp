@@ -1,6 +1,7 @@
 // ordnax-headless [--seed N] [--out DIR] [--trace FILE] SCRIPT
 // The game on a virtual clock, played by a script; see docs/headless.md.
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +13,8 @@
 #include "host/host_headless.h"
 
 int main(int argc, char** argv) {
+  // Past a file-size limit a write fails, as on a full disk, instead of ending the run.
+  std::signal(SIGXFSZ, SIG_IGN);
   Headless_Options options;
   std::string script_path;
   for (int i = 1; i < argc; ++i) {

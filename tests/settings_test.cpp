@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -112,29 +113,60 @@ TEST(Settings, ASaveRewritesTheRecordAndKeepsWhatFollowsIt) {
 }
 
 namespace {
+// The folder a save cannot write in: DATA/CONFIG, or DATA when CONFIG is missing and has to be
+// made. Permission bits stop anyone but root; root's saves run as nobody for the while.
+std::string refusing_folder;
+
+void Prepare_Refusing_Folder(const std::string& dir) {
+  Prepare_Config(dir);
+  if (refusing_folder == "DATA") fs::remove_all(dir + "/DATA/CONFIG");
+  fs::permissions(dir + "/" + refusing_folder, fs::perms::owner_write, fs::perm_options::remove);
+}
+
 void Two_Failed_Saves() {
   Load();
   NumGames = 11;
+  const bool as_root = geteuid() == 0;
+  if (as_root) {
+    ASSERT_EQ(seteuid(65534), 0);
+  }
   Save_Defaults();
   Save_Defaults();
+  if (as_root) {
+    ASSERT_EQ(seteuid(0), 0);
+  }
 }
 }  // namespace
 
-TEST(Settings, AFailedSaveKeepsTheOldFileAndTheGameGoesOnWithOneMessage) {
-  file_given = true;
-  file_bytes = Default_Record + "WXYZ";
-  ::testing::internal::CaptureStderr();
-  const Game_Run run = Run_Game("", Two_Failed_Saves, [](const std::string& dir) {
-    Prepare_Config(dir);
-    // A directory where the new file is written before it replaces the old one.
-    fs::create_directories(dir + "/DATA/CONFIG/ORDNAX.CFG.new");
-  });
-  const std::string errors = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.Read("DATA/CONFIG/ORDNAX.CFG"), Default_Record + "WXYZ");
-  EXPECT_EQ(State_Value(run.Read("final-state.txt"), "NumGames"), "11");  // still in memory
-  const std::size_t first = errors.find("ORDNAX.CFG");
-  ASSERT_NE(first, std::string::npos) << errors;
-  EXPECT_EQ(errors.find("ORDNAX.CFG", first + 1), std::string::npos) << "reported once: " << errors;
-  EXPECT_EQ(run.Read("trace.txt").find("file DATA/CONFIG/ORDNAX.CFG"), std::string::npos);  // nothing written
+TEST(Settings, AFailedSaveKeepsTheOldFileAndTheGameGoesOnWithOneMessageOfItsCause) {
+  const struct {
+    const char* folder;
+    bool old_file;
+  } cases[] = {{"DATA/CONFIG", true}, {"DATA", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    refusing_folder = c.folder;
+    file_given = c.old_file;
+    file_bytes = Default_Record + "WXYZ";
+    ::testing::internal::CaptureStderr();
+    const Game_Run run = Run_Game("", Two_Failed_Saves, Prepare_Refusing_Folder);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    fs::permissions(run.dir + "/" + c.folder, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(State_Value(run.Read("final-state.txt"), "NumGames"), "11");  // still in memory
+    // Said once, with the cause: the folder refused, whether to take a file or to be made.
+    const std::string message = "cannot save the settings to DATA/CONFIG/ORDNAX.CFG: Permission denied;";
+    const std::size_t first = errors.find(message);
+    ASSERT_NE(first, std::string::npos) << errors;
+    EXPECT_EQ(errors.find("ORDNAX.CFG", first + message.size()), std::string::npos) << "reported once: " << errors;
+    EXPECT_EQ(run.Read("trace.txt").find("file DATA/CONFIG/ORDNAX.CFG"), std::string::npos);  // nothing written
+    // The old file whole, and nothing else left beside it.
+    std::vector<std::string> left;
+    if (fs::is_directory(run.dir + "/DATA/CONFIG"))
+      for (const auto& entry : fs::directory_iterator(run.dir + "/DATA/CONFIG")) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, c.old_file ? std::vector<std::string>{"ORDNAX.CFG"} : std::vector<std::string>{});
+    if (c.old_file) {
+      EXPECT_EQ(run.Read("DATA/CONFIG/ORDNAX.CFG"), Default_Record + "WXYZ");
+    }
+  }
 }

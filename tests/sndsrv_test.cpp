@@ -278,6 +278,90 @@ TEST_F(SoundServer, WithoutAnAudioDeviceStillAnswers) {
   EXPECT_NE(Log().find("dummy"), std::string::npos) << Log();
 }
 
+// The mailbox file is shared with whatever else runs in the directory: another game starting
+// there (an older one re-created it empty, then wrote its byte), or someone emptying it.
+TEST_F(SoundServer, AMailboxCutShortOrMadeAgainUnderItCostsNothing) {
+  Start();
+  Load_Standard();
+  const fs::path mbx = Dir() / Mailbox_File;
+  const struct {
+    const char* what;
+    void (*change)(const fs::path&);
+  } cases[] = {
+      {"cut to nothing for a while, then its byte back",
+       [](const fs::path& path) {
+         fs::resize_file(path, 0);
+         std::this_thread::sleep_for(30ms);  // the busy server reads it some thirty times
+         fs::resize_file(path, 1);
+       }},
+      {"a second game starts in the same directory",
+       [](const fs::path& path) {
+         Mailbox second;
+         ASSERT_TRUE(second.Create(path.c_str()));
+         EXPECT_EQ(fs::file_size(path), 1u);
+       }},
+  };
+  for (const auto& c : cases) {
+    for (int i = 0; i < 5; ++i) {
+      game_.Box().Write(56);  // keeps the server busy, reading every millisecond
+      c.change(mbx);
+      ASSERT_TRUE(server_.Running()) << c.what << ": " << Log();
+      ASSERT_TRUE(game_.Send(4, {" 100 ", " 100 ", " 100 "})) << c.what;
+    }
+  }
+  // The game's own side reads through its mapping too, and is no worse off.
+  fs::resize_file(mbx, 0);
+  EXPECT_EQ(game_.Box().Read(), 0);
+  game_.Box().Write(57);
+  fs::resize_file(mbx, 1);
+  EXPECT_TRUE(game_.Send(57));
+  Quit_And_Expect_Exit();
+}
+
+// A link planted at the mailbox's name could lead either program to write into any file.
+TEST_F(SoundServer, NeitherSideOpensTheMailboxThroughALink) {
+  game_.Box().Close();
+  const fs::path mbx = Dir() / Mailbox_File;
+  Write_File(Dir() / "victim", "precious");
+  fs::remove(mbx);
+  fs::create_symlink("victim", mbx);
+  Mailbox game;
+  EXPECT_FALSE(game.Create(mbx.c_str()));
+  Start();
+  EXPECT_EQ(server_.Wait_Exit(1000ms), std::optional<int>(1)) << Log();
+  EXPECT_NE(Log().find("cannot open the mailbox SNDSRV.MBX"), std::string::npos) << Log();
+  EXPECT_EQ(Read_File(Dir() / "victim"), "precious");
+}
+
+// A link under DATA may lead elsewhere under DATA, never out of it.
+TEST_F(SoundServer, ALinkOutOfDataIsRefused) {
+  Write_Sine_Wav(Dir() / "outside/LOUD.WAV", 1.0);
+  Write_Test_Module(Dir() / "outside/OUT.MOD");
+  fs::create_symlink("../../outside/LOUD.WAV", Dir() / "DATA/SOUNDS/OUT.WAV");
+  fs::create_symlink(Dir() / "outside", Dir() / "DATA/SOUNDS/AWAY");
+  fs::create_symlink("../../outside/OUT.MOD", Dir() / "DATA/MUSIC/OUT.MOD");
+  fs::create_symlink("../SOUNDS/LOW.WAV", Dir() / "DATA/MUSIC/BACK.WAV");
+  Start();
+  const std::vector<std::string> names = {"DATA\\SOUNDS\\OUT.WAV", "DATA\\SOUNDS\\AWAY\\LOUD.WAV", "DATA\\MUSIC\\BACK.WAV",
+                                          "DATA\\SOUNDS\\SHORT.WAV", "DATA\\SOUNDS\\SHORT.WAV", "DATA\\SOUNDS\\SHORT.WAV",
+                                          "DATA\\SOUNDS\\SHORT.WAV", "DATA\\SOUNDS\\SHORT.WAV"};
+  ASSERT_TRUE(game_.Send(3, names));
+  ASSERT_TRUE(game_.Send(4, {" 100 ", " 100 ", " 100 "}));
+  for (std::uint8_t code : {56, 57}) {
+    ASSERT_TRUE(game_.Send(code));
+    EXPECT_LT(out_.Rms_Ahead(0, 0.3), Silent) << int(code);
+  }
+  ASSERT_TRUE(game_.Send(58));
+  EXPECT_GT(out_.Rms_Ahead(0, 0.3), Loud) << "a link that stays inside DATA is followed";
+  std::this_thread::sleep_for(800ms);
+  ASSERT_TRUE(game_.Send(1, {"DATA\\MUSIC\\OUT.MOD", " 1 ", " 1 ", " 1 ", " 0 "}));
+  EXPECT_LT(out_.Rms_Ahead(0.1, 0.3), Silent);
+  const std::string log = Log();
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(Count(log, "refused the sound name \"" + names[i] + "\""), 1) << names[i] << log;
+  EXPECT_EQ(Count(log, "refused the module name \"DATA\\MUSIC\\OUT.MOD\""), 1) << log;
+  Quit_And_Expect_Exit();
+}
+
 // A stand-in game that starts the server itself, as the game does, then waits to be killed.
 pid_t Start_Game_That_Spawns(const fs::path& dir, const std::vector<std::string>& env, pid_t& server) {
   int pipe_fds[2];

@@ -105,7 +105,7 @@ bool Parse_Script(const std::string& text, std::vector<Script_Command>& out, std
     std::istringstream words(raw.substr(0, hash));
     std::vector<std::string> w;
     for (std::string s; words >> s;) w.push_back(s);
-    if (w.empty()) continue;  // blanks only, as the stream's locale sees them
+    if (w.empty()) continue;  // blanks the word splitter skips as well (\v, \f, \r): a blank line
     const std::string& cmd = w[0];
     Script_Command c;
     c.line = line;

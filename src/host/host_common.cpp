@@ -2,8 +2,13 @@
 
 #include "host/host_common.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -44,28 +49,63 @@ bool Host_Read_File(std::string_view game_path, std::string& bytes, Host_Read_Er
   return ok;
 }
 
+namespace {
+// A name beside `path` that no other writer uses: the process, a count, and a few letters
+// that differ from one try to the next.
+std::string Temporary_Name(const std::string& path, unsigned attempt) {
+  static std::atomic<unsigned> count{0};
+  static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::uint64_t mix = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                      (static_cast<std::uint64_t>(attempt) << 40);
+  std::string name = path + ".new-" + std::to_string(getpid()) + "-" + std::to_string(count++) + "-";
+  for (int i = 0; i < 6; ++i, mix /= 62) name += letters[mix % 62];
+  return name;
+}
+
+bool Write_All(int fd, const std::string& bytes) {
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+}  // namespace
+
 bool Write_File_Replacing(const std::string& path, const std::string& bytes, std::string& error) {
   // A data tree shipped without the folder (an empty folder does not survive every copy).
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  std::error_code ignored;
-  if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
-  // Into a new file beside it, then renamed over the old one: the rename is atomic.
-  const std::string temporary = path + ".new";
-  std::FILE* f = std::fopen(temporary.c_str(), "wb");
-  if (!f) {
+  std::error_code made;
+  if (!folder.empty() && !std::filesystem::create_directories(folder, made) && made) {
+    error = made.message();
+    return false;
+  }
+  // Into a new file of its own beside it, then renamed over the old one: the rename is atomic,
+  // so a reader, or another game saving at the same time, sees the old file or the new one,
+  // whole. The new file is made afresh (never an existing file, never through a link) and is
+  // on the disk before its name is.
+  std::string temporary;
+  int fd = -1;
+  for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temporary = Temporary_Name(path, attempt);
+    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
     error = std::strerror(errno);
     return false;
   }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const int saved_errno = errno;
-  if (std::fclose(f) != 0 || !written) {
-    error = std::strerror(written ? errno : saved_errno);
-    std::remove(temporary.c_str());
+  const bool written = Write_All(fd, bytes) && fsync(fd) == 0;
+  const int write_errno = errno;
+  if (close(fd) != 0 || !written) {
+    error = std::strerror(written ? errno : write_errno);
+    unlink(temporary.c_str());
     return false;
   }
   if (std::rename(temporary.c_str(), path.c_str()) != 0) {
     error = std::strerror(errno);
-    std::remove(temporary.c_str());
+    unlink(temporary.c_str());
     return false;
   }
   return true;

@@ -19,8 +19,9 @@ inline int Clamp_Mouse(long long v, int low, int high, int screen_max) {
   return static_cast<int>(std::clamp<long long>(v, lo, hi));
 }
 
-// Writes bytes to a file by writing a new file beside it and renaming it over the old one, so
-// the old file stays whole when the write fails. False with the reason in `error`.
+// Writes bytes to a file by writing a new file of a unique name beside it, flushed to the disk,
+// and renaming it over the old one, so the old file stays whole when the write fails and two
+// writers at once never meet. False with the reason in `error` (the new file is removed).
 bool Write_File_Replacing(const std::string& path, const std::string& bytes, std::string& error);
 
 // Told of every Host_Read_File once it is done: the machine's path, and why the read failed

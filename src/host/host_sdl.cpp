@@ -21,6 +21,7 @@
 #include "host/host_common.h"
 #include "host/mailbox.h"
 #include "host/sdl_internal.h"
+#include "host/sound_process.h"
 
 namespace {
 using sdl_host::Clock;
@@ -88,18 +89,7 @@ bool Host_Mailbox_Wait_Idle(double seconds) {
   return true;
 }
 
-bool Host_Start_Sound_Server() {
-  char self[4096];
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return false;
-  std::string path(self, static_cast<std::size_t>(n));
-  path = path.substr(0, path.rfind('/') + 1) + "sndsrv";
-  if (access(path.c_str(), X_OK) != 0) return false;
-  const std::string pid = std::to_string(getpid());
-  char* argv[] = {path.data(), const_cast<char*>(pid.c_str()), nullptr};
-  pid_t child;
-  return posix_spawn(&child, path.c_str(), nullptr, nullptr, argv, environ) == 0;
-}
+bool Host_Start_Sound_Server() { return Start_Sound_Process(); }
 
 // ---- Files and the machine
 

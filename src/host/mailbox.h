@@ -1,5 +1,6 @@
 // The one-byte mailbox between the game and its sound server: the file SNDSRV.MBX in the
-// current directory, mapped shared by both programs. Reads and writes are atomic.
+// current directory, mapped shared by both programs. Reads and writes are atomic, and safe
+// when another program cuts the file short: the missing byte reads as 0 (idle).
 #pragma once
 
 #include <cstdint>
@@ -13,8 +14,9 @@ class Mailbox {
   Mailbox& operator=(const Mailbox&) = delete;
   ~Mailbox() { Close(); }
 
-  // The game creates the file (one zero byte, replacing any left from an earlier run); the
-  // server opens the one the game made. False, with errno set, when it cannot be mapped.
+  // The game creates the file (one zero byte), or takes the one left by an earlier run as it
+  // is, never emptying it; the server opens the one the game made. Neither follows a link.
+  // False, with errno set, when it cannot be mapped.
   bool Create(const char* path = Mailbox_File);
   bool Open(const char* path = Mailbox_File);
   void Close();

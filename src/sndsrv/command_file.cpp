@@ -1,6 +1,11 @@
 #include "sndsrv/command_file.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 
 std::vector<std::string> Split_Command_Lines(std::string_view bytes) {
   std::vector<std::string> lines;
@@ -79,4 +84,32 @@ std::optional<std::string> Local_Data_Path(std::string_view game_name) {
   }
   if (parts < 2) return std::nullopt;  // DATA itself is no sound
   return path;
+}
+
+namespace {
+std::optional<std::string> Real_Path(const std::string& path) {
+  char real[PATH_MAX];
+  if (!realpath(path.c_str(), real)) return std::nullopt;
+  return std::string(real);
+}
+}  // namespace
+
+std::optional<std::string> Data_File_Path(std::string_view game_name) {
+  const auto local = Local_Data_Path(game_name);
+  if (!local) return std::nullopt;
+  const auto root = Real_Path("DATA");
+  if (!root) return std::nullopt;
+  auto real = Real_Path(*local);
+  if (!real) {
+    // Nothing there at all (not even a dangling link): the folder must be inside.
+    struct stat st;
+    if (errno != ENOENT || lstat(local->c_str(), &st) == 0) return std::nullopt;
+    const std::size_t slash = local->rfind('/');
+    const auto folder = Real_Path(local->substr(0, slash));
+    if (!folder) return std::nullopt;
+    real = *folder + local->substr(slash);
+  }
+  if (real->size() <= root->size() || real->compare(0, root->size(), *root) != 0 || (*real)[root->size()] != '/')
+    return std::nullopt;
+  return "DATA" + real->substr(root->size());
 }

@@ -182,7 +182,7 @@ class Server {
       Log_Once("music command without a module name ignored");
       return;
     }
-    const auto path = Local_Data_Path(lines[0]);
+    const auto path = Data_File_Path(lines[0]);
     if (!path) {
       Log_Once("refused " + lines[0], "refused the module name " + Quoted(lines[0]) + ": not a file under DATA");
       out_.Stop_Music();  // the music asked for is not to be had; the old one is over all the same
@@ -200,7 +200,7 @@ class Server {
       if (name.empty()) {
         Log_Once("no name for slot " + std::to_string(slot),
                  "no sound named for slot " + std::to_string(slot) + "; it stays silent");
-      } else if (!(path = Local_Data_Path(name))) {
+      } else if (!(path = Data_File_Path(name))) {
         Log_Once("refused " + name, "refused the sound name " + Quoted(name) + ": not a file under DATA");
       }
       out_.Load_Effect(slot, path.value_or(""));
@@ -225,6 +225,8 @@ class Server {
   Clock::time_point last_effect_at_{};
 };
 }  // namespace
+
+bool Take_Sound_Code(Mailbox& box, Sound_Output& out, std::uint8_t code) { return Server(box, out).Take(code); }
 
 std::optional<pid_t> Parse_Game_Pid(const char* text) {
   if (!text || !*text) return std::nullopt;

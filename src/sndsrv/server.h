@@ -37,6 +37,13 @@ class Game_Watch {
   int stat_fd_ = -1;
 };
 
+class Mailbox;
+class Sound_Output;
+// Acts on one code the loop has read from the mailbox, as the loop does: the command file read
+// for a file command, the mailbox cleared once the code is taken. False for the goodbye code.
+// The loop's own memory of the last effect is not kept from one call to the next.
+bool Take_Sound_Code(Mailbox& box, Sound_Output& out, std::uint8_t code);
+
 // Serves the game `game_pid` through SNDSRV.MBX and SNDSRV.DAT in the current directory until
 // the game sends 55, the game's process ends, or SIGTERM or SIGINT arrives; the exit status
 // is then 0. 1 when the mailbox the game made cannot be opened.

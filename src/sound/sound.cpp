@@ -14,6 +14,9 @@ constexpr double First_Answer_Seconds = 5.0;
 constexpr double Answer_Seconds = 2.0;
 
 bool server_gone = false;
+// Until a code has gone into the mailbox, a wait that finds 0 only sees the 0 the game wrote
+// itself: no answer from the server, so the first real answer still has the longer allowance.
+bool code_sent = false;
 bool answered_once = false;
 
 const char* const Effect_Files[8] = {
@@ -39,6 +42,7 @@ bool Write_Command_File(const std::vector<std::string>& lines) {
 }
 
 void Send_Code_Twice(int code) {
+  if (code != 0) code_sent = true;
   Host_Mailbox_Write(code);
   Host_Mailbox_Write(code);
 }
@@ -54,7 +58,7 @@ void File_Command(int code, const std::vector<std::string>& lines) {
 void Wait_Sound_Server() {
   if (server_gone) return;
   if (Host_Mailbox_Wait_Idle(answered_once ? Answer_Seconds : First_Answer_Seconds)) {
-    answered_once = true;
+    answered_once = code_sent;
     return;
   }
   Give_Up("the sound server does not answer");
@@ -62,6 +66,7 @@ void Wait_Sound_Server() {
 
 void Init_SndSrv() {
   server_gone = false;
+  code_sent = false;
   answered_once = false;
   if (!Host_Mailbox_Open()) {
     Give_Up("cannot make the mailbox SNDSRV.MBX");

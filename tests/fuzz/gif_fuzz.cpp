@@ -1,5 +1,5 @@
 // libFuzzer target: any bytes through the GIF header reader and, when it accepts them, the
-// decoder. Built by run_gif_fuzz.sh with the decoder's source alone and the two host calls it
+// decoder. Built by run_fuzz.sh with the decoder's source alone and the two host calls it
 // makes, stood in for here.
 #include <cstddef>
 #include <cstdint>
