@@ -6,8 +6,6 @@
 // same pixel art: the tank between two hills under the night sky, its barrel raised to the right, a
 // shell just fired. Only the sky's shading and the rounded corners are drawn at full resolution.
 // Integer arithmetic only, so every build makes the same bytes.
-#include <png.h>
-
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "host/host_common.h"
+#include "host/png_write.h"
 #include "screen/graphics.h"
 #include "tank_art.h"
 
@@ -109,26 +108,9 @@ std::vector<Rgba> Draw_Icon(const Cells& cells, int size) {
   return pixels;
 }
 
-bool Write_Png(const std::string& path, const std::vector<Rgba>& pixels, int size) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_compression_level(png, 9);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(size), static_cast<png_uint_32>(size), 8, PNG_COLOR_TYPE_RGB_ALPHA,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < size; ++y)
-    png_write_row(png, reinterpret_cast<png_const_bytep>(&pixels[static_cast<std::size_t>(y * size)]));
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
+bool Write_Icon_Png(const std::string& path, const std::vector<Rgba>& pixels, int size) {
+  static_assert(sizeof(Rgba) == 4);
+  return Write_Png(path, size, size, 4, reinterpret_cast<const std::uint8_t*>(pixels.data()), 9);
 }
 
 std::string Window_Icon_Header(const std::vector<Rgba>& pixels, int size) {
@@ -177,7 +159,7 @@ int main(int argc, char** argv) {
   const std::string dir = argv[2];
   for (int size : kSizes) {
     const std::string path = dir + "/ordnax-" + std::to_string(size) + ".png";
-    if (!Write_Png(path, Draw_Icon(cells, size), size)) {
+    if (!Write_Icon_Png(path, Draw_Icon(cells, size), size)) {
       std::cerr << "make_icons: cannot write " << path << "\n";
       return 1;
     }
