@@ -362,6 +362,50 @@ TEST_F(SoundServer, ALinkOutOfDataIsRefused) {
   Quit_And_Expect_Exit();
 }
 
+// An installed game: the server runs in the player's directory, with the run's own channel
+// folder and the installed data tree named on its command line. It serves through that
+// channel, plays from that tree only (not from a DATA where it runs), and keeps its refusals
+// there: a link out of the tree, .., an absolute name.
+TEST_F(SoundServer, ChannelAndDataNamedOnTheCommandLine) {
+  const fs::path data = Dir() / "share" / "DATA", channel = Dir() / "channel", player = Dir() / "player";
+  fs::create_directories(channel);
+  fs::create_directories(data.parent_path());
+  fs::rename(Dir() / "DATA", data);
+  Write_Sine_Wav(player / "DATA/SOUNDS/HERE.WAV", 1.0);  // where it runs: never to be played
+  Write_Sine_Wav(Dir() / "outside/LOUD.WAV", 1.0);
+  fs::create_symlink("../../../outside/LOUD.WAV", data / "SOUNDS/OUT.WAV");
+  Game_Side game(channel);
+  Server_Process server;
+  ASSERT_TRUE(server.Start(player, {std::to_string(getpid()), "--channel", channel.string(), "--data", data.string()},
+                           Audio_Env()));
+  const std::vector<std::string> names = {"DATA\\SOUNDS\\HERE.WAV",
+                                          "DATA\\SOUNDS\\OUT.WAV",
+                                          "DATA\\..\\DATA\\SOUNDS\\SHORT.WAV",
+                                          (data / "SOUNDS/SHORT.WAV").string(),
+                                          "DATA\\SOUNDS\\SHORT.WAV",
+                                          "DATA\\SOUNDS\\SHORT.WAV",
+                                          "DATA\\SOUNDS\\SHORT.WAV",
+                                          "DATA\\SOUNDS\\LOW.WAV"};
+  ASSERT_TRUE(game.Send(3, names));
+  ASSERT_TRUE(game.Send(4, {" 100 ", " 100 ", " 100 "}));
+  for (std::uint8_t code : {56, 57, 58, 59}) {
+    ASSERT_TRUE(game.Send(code));
+    EXPECT_LT(out_.Rms_Ahead(0, 0.3), Silent) << int(code);
+  }
+  ASSERT_TRUE(game.Send(63));
+  EXPECT_GT(out_.Rms_Ahead(0, 0.12), Loud) << "a sound of the data tree named on the command line";
+  std::this_thread::sleep_for(1000ms);
+  ASSERT_TRUE(game.Send(1, Module_Command));
+  EXPECT_GT(out_.Rms_Ahead(0.1, 0.2), Loud) << "its music too";
+  const std::string log = Read_File(player / "stderr.txt");
+  EXPECT_EQ(Count(log, "cannot load the sound " + (data / "SOUNDS/HERE.WAV").string()), 1) << log;
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(Count(log, "refused the sound name \"" + names[i] + "\""), 1) << names[i] << log;
+  game.Box().Write(55);
+  EXPECT_EQ(server.Wait_Exit(1000ms), std::optional<int>(0)) << log;
+  EXPECT_FALSE(fs::exists(player / Mailbox_File));
+  EXPECT_FALSE(fs::exists(player / "SNDSRV.DAT"));
+}
+
 // A stand-in game that starts the server itself, as the game does, then waits to be killed.
 pid_t Start_Game_That_Spawns(const fs::path& dir, const std::vector<std::string>& env, pid_t& server) {
   int pipe_fds[2];
@@ -423,6 +467,11 @@ TEST_F(SoundServer, RefusesToStartWithoutAGameOrAMailbox) {
       {{""}, true, 2, "usage: sndsrv GAME_PID"},
       {{"1", "2"}, true, 2, "usage: sndsrv GAME_PID"},
       {{"99999999999999999999"}, true, 2, "usage: sndsrv GAME_PID"},
+      {{"1", "--channel"}, true, 2, "usage: sndsrv GAME_PID"},
+      {{"1", "--channel", ""}, true, 2, "usage: sndsrv GAME_PID"},
+      {{"1", "--data", "a", "--data", "b"}, true, 2, "usage: sndsrv GAME_PID"},
+      {{"1", "--volume", "3"}, true, 2, "usage: sndsrv GAME_PID"},
+      {{"--channel", ".", "1"}, true, 2, "usage: sndsrv GAME_PID"},
       {{"1073741000"}, true, 0, "is not running"},
       {{std::to_string(getpid())}, false, 1, "cannot open the mailbox SNDSRV.MBX"},
   };

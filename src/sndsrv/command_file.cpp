@@ -94,22 +94,23 @@ std::optional<std::string> Real_Path(const std::string& path) {
 }
 }  // namespace
 
-std::optional<std::string> Data_File_Path(std::string_view game_name) {
+std::optional<std::string> Data_File_Path(std::string_view game_name, const std::string& data) {
   const auto local = Local_Data_Path(game_name);
   if (!local) return std::nullopt;
-  const auto root = Real_Path("DATA");
+  const std::string file = data + local->substr(4);  // the name below its leading DATA
+  const auto root = Real_Path(data);
   if (!root) return std::nullopt;
-  auto real = Real_Path(*local);
+  auto real = Real_Path(file);
   if (!real) {
     // Nothing there at all (not even a dangling link): the folder must be inside.
     struct stat st;
-    if (errno != ENOENT || lstat(local->c_str(), &st) == 0) return std::nullopt;
-    const std::size_t slash = local->rfind('/');
-    const auto folder = Real_Path(local->substr(0, slash));
+    if (errno != ENOENT || lstat(file.c_str(), &st) == 0) return std::nullopt;
+    const std::size_t slash = file.rfind('/');
+    const auto folder = Real_Path(file.substr(0, slash));
     if (!folder) return std::nullopt;
-    real = *folder + local->substr(slash);
+    real = *folder + file.substr(slash);
   }
   if (real->size() <= root->size() || real->compare(0, root->size(), *root) != 0 || (*real)[root->size()] != '/')
     return std::nullopt;
-  return "DATA" + real->substr(root->size());
+  return data + real->substr(root->size());
 }

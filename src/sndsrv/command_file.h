@@ -27,9 +27,9 @@ std::optional<int> Parse_Integer_Line(std::string_view line);
 // name that does not start with DATA.
 std::optional<std::string> Local_Data_Path(std::string_view game_name);
 
-// Local_Data_Path, and then the file that name leads to on this machine: every link on the way
-// followed, it must still lie inside the DATA tree (DATA itself may be a link). The result is
-// that file's path without links below DATA; nullopt for a name refused above or a link that
-// leads out. A name whose file does not exist (in a folder that does) is kept: loading it
-// fails and says so.
-std::optional<std::string> Data_File_Path(std::string_view game_name);
+// Local_Data_Path, and then the file that name leads to on this machine, in the data tree
+// `data` (the game's DATA, wherever it is): every link on the way followed, it must still lie
+// inside that tree (which may itself be a link). The result is that file's path without links
+// below `data`; nullopt for a name refused above or a link that leads out. A name whose file
+// does not exist (in a folder that does) is kept: loading it fails and says so.
+std::optional<std::string> Data_File_Path(std::string_view game_name, const std::string& data = "DATA");

@@ -1,14 +1,18 @@
-// sndsrv GAME_PID: the game's sound server. The game starts it from its own directory with its
-// process id, and commands it through SNDSRV.MBX and SNDSRV.DAT there.
+// sndsrv GAME_PID [--channel DIR] [--data DIR]: the game's sound server. The game starts it
+// from its own directory with its process id, and commands it through SNDSRV.MBX and
+// SNDSRV.DAT in the run's channel folder DIR (the current directory when not given); the
+// sounds and music come from the game's data tree (DATA in the current directory when not
+// given).
 #include <cstdio>
 
 #include "sndsrv/server.h"
 
 int main(int argc, char** argv) {
-  const auto game = argc == 2 ? Parse_Game_Pid(argv[1]) : std::nullopt;
-  if (!game) {
-    std::fprintf(stderr, "usage: sndsrv GAME_PID\n");
+  pid_t game = 0;
+  const auto places = Parse_Server_Arguments(argc, argv, game);
+  if (!places) {
+    std::fprintf(stderr, "usage: sndsrv GAME_PID [--channel DIR] [--data DIR]\n");
     return 2;
   }
-  return Run_Sound_Server(*game);
+  return Run_Sound_Server(game, *places);
 }

@@ -122,7 +122,8 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 class Server {
  public:
-  Server(Mailbox& box, Sound_Output& out) : box_(box), out_(out) {}
+  Server(Mailbox& box, Sound_Output& out, const Sound_Places& places)
+      : box_(box), out_(out), command_file_(places.Command_Path()), data_(places.Data_Path()) {}
 
   // Acts on one code read from the mailbox; false when the game has said goodbye.
   bool Take(std::uint8_t code) {
@@ -160,9 +161,9 @@ class Server {
 
  private:
   void File_Command(std::uint8_t code) {
-    const auto lines = Read_Command_File();
+    const auto lines = Read_Command_File(command_file_.c_str());
     if (!lines) {
-      Log_Once("read command file", std::string("cannot read ") + Command_File + ": " + std::strerror(errno) +
+      Log_Once("read command file", "cannot read " + command_file_ + ": " + std::strerror(errno) +
                                         "; its commands are ignored");
       return;
     }
@@ -182,7 +183,7 @@ class Server {
       Log_Once("music command without a module name ignored");
       return;
     }
-    const auto path = Data_File_Path(lines[0]);
+    const auto path = Data_File_Path(lines[0], data_);
     if (!path) {
       Log_Once("refused " + lines[0], "refused the module name " + Quoted(lines[0]) + ": not a file under DATA");
       out_.Stop_Music();  // the music asked for is not to be had; the old one is over all the same
@@ -200,7 +201,7 @@ class Server {
       if (name.empty()) {
         Log_Once("no name for slot " + std::to_string(slot),
                  "no sound named for slot " + std::to_string(slot) + "; it stays silent");
-      } else if (!(path = Data_File_Path(name))) {
+      } else if (!(path = Data_File_Path(name, data_))) {
         Log_Once("refused " + name, "refused the sound name " + Quoted(name) + ": not a file under DATA");
       }
       out_.Load_Effect(slot, path.value_or(""));
@@ -221,12 +222,40 @@ class Server {
 
   Mailbox& box_;
   Sound_Output& out_;
+  const std::string command_file_;
+  const std::string data_;
   std::uint8_t last_effect_ = 0;
   Clock::time_point last_effect_at_{};
 };
 }  // namespace
 
-bool Take_Sound_Code(Mailbox& box, Sound_Output& out, std::uint8_t code) { return Server(box, out).Take(code); }
+bool Take_Sound_Code(Mailbox& box, Sound_Output& out, std::uint8_t code, const Sound_Places& places) {
+  return Server(box, out, places).Take(code);
+}
+
+std::string Sound_Places::Mailbox_Path() const { return channel.empty() ? Mailbox_File : channel + "/" + Mailbox_File; }
+std::string Sound_Places::Command_Path() const {
+  return channel.empty() ? Command_File : channel + "/" + Command_File;
+}
+
+std::optional<Sound_Places> Parse_Server_Arguments(int argc, const char* const* argv, pid_t& game_pid) {
+  const auto pid = argc >= 2 ? Parse_Game_Pid(argv[1]) : std::nullopt;
+  if (!pid) return std::nullopt;
+  game_pid = *pid;
+  Sound_Places places;
+  for (int i = 2; i < argc; i += 2) {
+    const std::string option = argv[i];
+    if (i + 1 >= argc || !argv[i + 1][0]) return std::nullopt;
+    if (option == "--channel" && places.channel.empty()) {
+      places.channel = argv[i + 1];
+    } else if (option == "--data" && places.data.empty()) {
+      places.data = argv[i + 1];
+    } else {
+      return std::nullopt;
+    }
+  }
+  return places;
+}
 
 std::optional<pid_t> Parse_Game_Pid(const char* text) {
   if (!text || !*text) return std::nullopt;
@@ -264,7 +293,7 @@ bool Game_Watch::Gone() const {
   return state == 'Z' || state == 'X' || state == 'x';
 }
 
-int Run_Sound_Server(pid_t game_pid) {
+int Run_Sound_Server(pid_t game_pid, const Sound_Places& places) {
   Install_Signal_Handlers();
   // The game normally starts the server itself: when it dies, the kernel says so at once. A
   // parent that died before this line is caught by the change of parent.
@@ -279,8 +308,9 @@ int Run_Sound_Server(pid_t game_pid) {
   }
 
   Mailbox box;
-  if (!box.Open()) {
-    Log_Line(std::string("cannot open the mailbox ") + Mailbox_File + ": " + std::strerror(errno));
+  const std::string mailbox = places.Mailbox_Path();
+  if (!box.Open(mailbox.c_str())) {
+    Log_Line("cannot open the mailbox " + mailbox + ": " + std::strerror(errno));
     return 1;
   }
   Sound_Output out;
@@ -291,7 +321,7 @@ int Run_Sound_Server(pid_t game_pid) {
   Mailbox_Watch watch{&box, &bell};
   const bool rung = out.Is_Open() && bell.Usable();
   if (rung) out.On_Each_Buffer(Ring_If_Code, &watch);
-  Server server(box, out);
+  Server server(box, out, places);
 
   auto next_watch = Clock::now() + Watch_Interval;
   auto last_code_at = Clock::now();

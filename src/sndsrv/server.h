@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 // The codes the game writes into the mailbox.
 namespace Sound_Code {
@@ -21,6 +22,19 @@ inline constexpr std::uint8_t Last_Effect = 63;   // slot 8
 
 // GAME_PID from the command line: a positive decimal number and nothing else.
 std::optional<pid_t> Parse_Game_Pid(const char* text);
+
+// Where the game's files are: the folder of the mailbox and the command file (the game's own
+// for this run) and the game's data tree. Empty: the current directory and its DATA, as when
+// the game runs there.
+struct Sound_Places {
+  std::string channel;
+  std::string data;
+  std::string Mailbox_Path() const;
+  std::string Command_Path() const;
+  std::string Data_Path() const { return data.empty() ? std::string("DATA") : data; }
+};
+// The whole command line after the program's name: GAME_PID [--channel DIR] [--data DIR].
+std::optional<Sound_Places> Parse_Server_Arguments(int argc, const char* const* argv, pid_t& game_pid);
 
 // Whether the game's process has ended: it is gone, a zombie, or (where /proc is missing) its
 // number no longer exists. The server's loop asks ten times a second.
@@ -42,9 +56,9 @@ class Sound_Output;
 // Acts on one code the loop has read from the mailbox, as the loop does: the command file read
 // for a file command, the mailbox cleared once the code is taken. False for the goodbye code.
 // The loop's own memory of the last effect is not kept from one call to the next.
-bool Take_Sound_Code(Mailbox& box, Sound_Output& out, std::uint8_t code);
+bool Take_Sound_Code(Mailbox& box, Sound_Output& out, std::uint8_t code, const Sound_Places& places = {});
 
-// Serves the game `game_pid` through SNDSRV.MBX and SNDSRV.DAT in the current directory until
+// Serves the game `game_pid` through SNDSRV.MBX and SNDSRV.DAT in the places' channel until
 // the game sends 55, the game's process ends, or SIGTERM or SIGINT arrives; the exit status
 // is then 0. 1 when the mailbox the game made cannot be opened.
-int Run_Sound_Server(pid_t game_pid);
+int Run_Sound_Server(pid_t game_pid, const Sound_Places& places = {});
