@@ -16,6 +16,8 @@ set(ORDNAX_INSTALL_PROGRAMS_DIR lib/games/ordnax)
 set(ORDNAX_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATAROOTDIR}/games/ordnax/DATA)
 # The data seen from the programs' directory, for a game that looks for its data there.
 file(RELATIVE_PATH ORDNAX_INSTALL_DATA_FROM_PROGRAMS /prefix/${ORDNAX_INSTALL_PROGRAMS_DIR} /prefix/${ORDNAX_INSTALL_DATA_DIR})
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/host/places.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+  ORDNAX_INSTALL_DATA_FROM_PROGRAMS="${ORDNAX_INSTALL_DATA_FROM_PROGRAMS}")
 
 # Directories 0755 whatever the umask of whoever installs.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

@@ -2,6 +2,7 @@
 // The game on a virtual clock, played by a script; see docs/headless.md.
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -10,7 +11,17 @@
 
 #include "core/program.h"
 #include "core/state.h"
+#include "host/command_line.h"
 #include "host/host_headless.h"
+
+namespace {
+constexpr const char* Usage = "usage: ordnax-headless [--seed N] [--out DIR] [--trace FILE] SCRIPT";
+
+int Refuse(const std::string& why) {
+  std::fprintf(stderr, "ordnax-headless: %s (%s)\n", why.c_str(), Usage);
+  return 2;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   // Past a file-size limit a write fails, as on a full disk, instead of ending the run.
@@ -19,22 +30,34 @@ int main(int argc, char** argv) {
   std::string script_path;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    const bool has_value = i + 1 < argc;
-    if (arg == "--seed" && has_value) {
-      options.seed = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-    } else if (arg == "--out" && has_value) {
-      options.out_dir = argv[++i];
-    } else if (arg == "--trace" && has_value) {
-      options.trace_file = argv[++i];
-    } else if (script_path.empty() && !arg.empty() && arg[0] != '-') {
-      script_path = arg;
+    if (arg == "--help") {
+      std::printf("%s\nRuns the game in the current directory, which holds DATA; see docs/headless.md.\n", Usage);
+      return 0;
+    }
+    if (arg == "--seed" || arg == "--out" || arg == "--trace") {
+      if (i + 1 >= argc) return Refuse(arg + " needs a value");
+      const std::string value = argv[++i];
+      if (arg == "--seed") {
+        const auto seed = Parse_Number(value, UINT32_MAX);
+        if (!seed) return Refuse("--seed takes a whole number from 0 to 4294967295, not \"" + value + "\"");
+        options.seed = static_cast<std::uint32_t>(*seed);
+      } else if (value.empty()) {
+        return Refuse(arg + " needs a value");
+      } else {
+        (arg == "--out" ? options.out_dir : options.trace_file) = value;
+      }
+    } else if (!arg.empty() && arg[0] == '-') {
+      return Refuse("unknown option " + arg);
+    } else if (arg.empty()) {
+      return Refuse("an empty script name");
+    } else if (!script_path.empty()) {
+      return Refuse("one script only, not " + script_path + " and " + arg);
     } else {
-      script_path.clear();
-      break;
+      script_path = arg;
     }
   }
   if (script_path.empty()) {
-    std::fprintf(stderr, "usage: ordnax-headless [--seed N] [--out DIR] [--trace FILE] SCRIPT\n");
+    std::fprintf(stderr, "%s\n", Usage);
     return 2;
   }
   std::ifstream in(script_path, std::ios::binary);

@@ -1,12 +1,33 @@
-// The game's entry: the SDL host around the game's own main program.
+// The game's entry: the command line, where the game's files are, then the SDL host around the
+// game's own main program.
 
 #include <csignal>
+#include <cstdio>
+#include <string>
 
 #include "core/program.h"
+#include "core/state.h"
+#include "host/command_line.h"
 #include "host/host.h"
 #include "host/host_sdl.h"
+#include "host/places.h"
 
-int main() {
+int main(int argc, char** argv) {
+  Run_Options = Parse_Game_Options(argc, argv);
+  switch (Run_Options.action) {
+    case Game_Options::Action::Help: std::fputs(Game_Help, stdout); return 0;
+    case Game_Options::Action::Version:
+      Assign_Defaults();  // the version the start-up log shows is one of the game's start values
+      std::printf("Ordnax %s\n", VersionText.c_str());
+      return 0;
+    case Game_Options::Action::Refuse: std::fprintf(stderr, "%s\n", Run_Options.refusal.c_str()); return 2;
+    case Game_Options::Action::Play: break;
+  }
+  // Before any window or sound server: without its data the game cannot start at all.
+  if (std::string error; !Find_Places_Of_This_Program(error)) {
+    std::fprintf(stderr, "ordnax: %s\n", error.c_str());
+    return 1;
+  }
   // Past a file-size limit a write fails, as on a full disk, instead of ending the game.
   std::signal(SIGXFSZ, SIG_IGN);
   // A terminal's Ctrl+C, a hang-up or a kill end the game as closing the window does.

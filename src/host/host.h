@@ -137,8 +137,8 @@ std::uint32_t Host_Random_Seed();
 
 // ---- Sound server (the sound client's calls)
 
-// Makes the one-byte mailbox shared with the sound server (SNDSRV.MBX in the current
-// directory). False when it cannot be made.
+// Makes the one-byte mailbox shared with the sound server (SNDSRV.MBX in the run's sound
+// channel, host/places.h). False, with the cause on standard error, when it cannot be made.
 bool Host_Mailbox_Open();
 int Host_Mailbox_Read();
 void Host_Mailbox_Write(int value);
@@ -146,7 +146,8 @@ void Host_Mailbox_Write(int value);
 // after every code the client writes.
 bool Host_Mailbox_Wait_Idle(double seconds);
 // Starts the sound server program, `sndsrv` beside the game's own executable, with the game's
-// process id as its argument. False when it cannot be started.
+// process id and where the channel and the data are as its arguments. False, with the cause on
+// standard error, when it cannot be started.
 bool Host_Start_Sound_Server();
 
 // ---- Files

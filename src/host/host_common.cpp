@@ -15,6 +15,7 @@
 #include <iostream>
 
 #include "host/host.h"
+#include "host/places.h"
 
 void Host_End(int status) { throw Host_End_Request{status}; }
 
@@ -23,7 +24,7 @@ void Host_Report_Error(std::string_view message) { std::cerr << message << std::
 std::string Host_Path(std::string_view game_path) {
   std::string p(game_path);
   std::replace(p.begin(), p.end(), '\\', '/');
-  return p;
+  return Place_Of(p);
 }
 
 bool Host_Read_File(std::string_view game_path, std::string& bytes, Host_Read_Error& error) {

@@ -10,16 +10,22 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <thread>
 
+#include "host/command_line.h"
+#include "host/full_screen_choice.h"
 #include "host/host.h"
 #include "host/host_common.h"
 #include "host/mailbox.h"
+#include "host/places.h"
+#include "host/sdl_icon.h"
 #include "host/sdl_internal.h"
 #include "host/sound_process.h"
 
@@ -43,6 +49,8 @@ bool Host_Sdl_Start() {
     SDL_Quit();
     return false;
   }
+  Set_Window_Icon(sdl_host::screen.window);
+  if (Run_Options.full_screen.value_or(Remembered_Full_Screen())) sdl_host::Toggle_Fullscreen();
   SDL_StartTextInput();
   if (const char* path = std::getenv("ORDNAX_RECORD"); path && *path) sdl_host::Recorder_Start(path);
   sdl_host::Start_Clock();
@@ -65,11 +73,23 @@ void Host_Sdl_Stop(int status) {
   }
   sdl_host::Close_Window();
   SDL_Quit();
+  Close_Sound_Channel();
 }
 
 // ---- Sound server
 
-bool Host_Mailbox_Open() { return mailbox.Create(); }
+bool Host_Mailbox_Open() {
+  if (!Run_Options.sound) return true;  // --nosound: no mailbox, which reads 0: every code is taken at once
+  std::string error;
+  if (!Open_Sound_Channel(error)) {
+    Host_Report_Error("ordnax: " + error);
+    return false;
+  }
+  const std::string path = Host_Path(Mailbox_File);
+  if (mailbox.Create(path.c_str())) return true;
+  Host_Report_Error("ordnax: cannot make " + path + ": " + std::strerror(errno));
+  return false;
+}
 int Host_Mailbox_Read() { return mailbox.Read(); }
 void Host_Mailbox_Write(int value) { mailbox.Write(static_cast<std::uint8_t>(value)); }
 
@@ -89,12 +109,24 @@ bool Host_Mailbox_Wait_Idle(double seconds) {
   return true;
 }
 
-bool Host_Start_Sound_Server() { return Start_Sound_Process(); }
+bool Host_Start_Sound_Server() {
+  if (!Run_Options.sound) return true;
+  std::string error;
+  if (Start_Sound_Process(Sound_Server_Arguments(), error)) return true;
+  Host_Report_Error("ordnax: " + error);
+  return false;
+}
 
 // ---- Files and the machine
 
 bool Host_Write_File(std::string_view game_path, const std::string& bytes, std::string& error) {
-  return Write_File_Replacing(Host_Path(game_path), bytes, error);
+  const std::string path = Host_Path(game_path);
+  if (path.empty()) {
+    if (!Run_Options.sound && Is_Sound_Channel_File(game_path)) return true;  // no server to read it
+    error = Why_No_Place(game_path);
+    return false;
+  }
+  return Prepare_Folder_For(path, error) && Write_File_Replacing(path, bytes, error);
 }
 
 std::uint64_t Host_Free_Memory() {

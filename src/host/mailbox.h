@@ -1,6 +1,7 @@
-// The one-byte mailbox between the game and its sound server: the file SNDSRV.MBX in the
-// current directory, mapped shared by both programs. Reads and writes are atomic, and safe
-// when another program cuts the file short: the missing byte reads as 0 (idle).
+// The one-byte mailbox between the game and its sound server: the file SNDSRV.MBX in the run's
+// sound channel (or the current directory), mapped shared by both programs. Reads and writes
+// are atomic, and safe when another program cuts the file short: the missing byte reads as 0
+// (idle).
 #pragma once
 
 #include <cstdint>

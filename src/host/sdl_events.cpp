@@ -10,6 +10,7 @@
 #include <csignal>
 #include <string>
 
+#include "host/full_screen_choice.h"
 #include "host/host.h"
 #include "host/host_common.h"
 #include "host/host_sdl.h"
@@ -44,7 +45,10 @@ void Key_Down(const SDL_KeyboardEvent& key) {
   // Window keys: never seen by the game.
   const bool enter = sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER;
   if ((enter && (mod & KMOD_ALT)) || (sc == SDL_SCANCODE_F11 && !(mod & KMOD_CTRL))) {
-    if (!key.repeat) Toggle_Fullscreen();
+    if (!key.repeat) {
+      Toggle_Fullscreen();
+      Remember_Full_Screen(screen.full_screen);
+    }
     keyboard.swallow_text = true;
     return;
   }

@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -50,19 +52,31 @@ void Reap_From_Now_On() {
 }
 }  // namespace
 
-bool Start_Sound_Process() {
+bool Start_Sound_Process(const std::vector<std::string>& arguments, std::string& error) {
   char self[4096];
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return false;
+  if (n <= 0) {
+    error = std::string("cannot start the sound server: where the game is cannot be told: ") + std::strerror(errno);
+    return false;
+  }
   std::string path(self, static_cast<std::size_t>(n));
   path = path.substr(0, path.rfind('/') + 1) + "sndsrv";
-  if (access(path.c_str(), X_OK) != 0) return false;
+  if (access(path.c_str(), X_OK) != 0) {
+    error = "cannot start " + path + ": " + std::strerror(errno);
+    return false;
+  }
   Reap_From_Now_On();
   Reap_Servers();  // one that ended before its slot was filled
-  const std::string pid = std::to_string(getpid());
-  char* argv[] = {path.data(), const_cast<char*>(pid.c_str()), nullptr};
+  std::vector<std::string> words = {path, std::to_string(getpid())};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
   pid_t child;
-  if (posix_spawn(&child, path.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+  if (const int failed = posix_spawn(&child, path.c_str(), nullptr, nullptr, argv.data(), environ); failed != 0) {
+    error = "cannot start " + path + ": " + std::strerror(failed);
+    return false;
+  }
   last_started.store(child);
   for (auto& slot : servers) {
     pid_t empty = 0;

@@ -5,10 +5,14 @@
 
 #include <sys/types.h>
 
-// Starts `sndsrv` from the game's own directory, with the game's process id as its argument,
-// and from then on reaps it as soon as it ends. False when it cannot be started.
-// Host_Start_Sound_Server calls it.
-bool Start_Sound_Process();
+#include <string>
+#include <vector>
+
+// Starts `sndsrv` from the game's own directory, with the game's process id as its argument
+// followed by `arguments` (where the channel and the data are), and from then on reaps it as
+// soon as it ends. False, with the program and the reason in `error`, when it cannot be
+// started. Host_Start_Sound_Server calls it.
+bool Start_Sound_Process(const std::vector<std::string>& arguments, std::string& error);
 
 // The process id of the server started last (0 before any), for tests.
 pid_t Sound_Process_Id();

@@ -1,0 +1,67 @@
+#include "host/command_line.h"
+
+const char* const Game_Help =
+    "Usage: ordnax [--fullscreen | --window] [--nosound]\n"
+    "Turn-based tank artillery for two to eight players sharing one computer.\n"
+    "\n"
+    "  --fullscreen  start in full screen, for this run only\n"
+    "  --window      start in a window, for this run only\n"
+    "  --nosound     play without sound effects and music (no sound server is started)\n"
+    "  --help        print this help and exit\n"
+    "  --version     print the game's version and exit\n"
+    "\n"
+    "Without --fullscreen or --window the game starts as it was last left: Alt+Enter or F11\n"
+    "toggles full screen, and the choice is kept beside the settings. Installed, the settings\n"
+    "are in $XDG_CONFIG_HOME/ordnax/ (~/.config/ordnax/); see ordnax(6).\n";
+
+Game_Options Parse_Game_Options(int argc, const char* const* argv) {
+  Game_Options options;
+  bool help = false, version = false;
+  auto refuse = [&](const std::string& line) {
+    options.action = Game_Options::Action::Refuse;
+    options.refusal = "ordnax: " + line + " (ordnax --help lists the options)";
+    return options;
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help") {
+      help = true;
+    } else if (arg == "--version") {
+      version = true;
+    } else if (arg == "--fullscreen") {
+      options.full_screen = true;
+    } else if (arg == "--window") {
+      options.full_screen = false;
+    } else if (arg == "--nosound") {
+      options.sound = false;
+    } else if (const std::size_t equals = arg.find('='); arg.rfind("--", 0) == 0 && equals != std::string::npos) {
+      const std::string name = arg.substr(0, equals);
+      for (const char* known : {"--help", "--version", "--fullscreen", "--window", "--nosound"}) {
+        if (name == known) return refuse(name + " takes no value, not " + arg.substr(equals + 1));
+      }
+      return refuse("unknown option " + name);
+    } else if (!arg.empty() && arg[0] == '-') {
+      return refuse("unknown option " + arg);
+    } else {
+      return refuse("unexpected argument " + (arg.empty() ? std::string("\"\"") : arg));
+    }
+  }
+  if (help) {
+    options.action = Game_Options::Action::Help;
+  } else if (version) {
+    options.action = Game_Options::Action::Version;
+  }
+  return options;
+}
+
+std::optional<std::uint64_t> Parse_Number(std::string_view text, std::uint64_t max) {
+  if (text.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const auto digit = static_cast<std::uint64_t>(c - '0');
+    if (digit > max || value > (max - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  return value;
+}

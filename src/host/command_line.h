@@ -1,0 +1,30 @@
+// The command lines of the game and of the headless runner: a handful of options, each
+// refusal one line for standard error.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// What the game's command line asks for.
+struct Game_Options {
+  enum class Action { Play, Help, Version, Refuse };
+  Action action = Action::Play;
+  std::optional<bool> full_screen;  // --fullscreen or --window (the last one given): this run only
+  bool sound = true;                // --nosound: no sound server, no mailbox, no complaint
+  std::string refusal;              // with Refuse: the line to print, the exit status is 2
+};
+
+// Parses ordnax's arguments (argv[1] on). An unknown option, a value given to an option that
+// takes none, or any other argument refuses the whole line.
+Game_Options Parse_Game_Options(int argc, const char* const* argv);
+// The text --help prints, lines ended by '\n'.
+extern const char* const Game_Help;
+
+// The choices of this run: set by the game's entry before the SDL host starts, read by the
+// host (the sound, the full screen at start). Tests leave the defaults.
+inline Game_Options Run_Options;
+
+// A whole decimal number 0..max with nothing around it: no sign, no blanks, no other letters.
+std::optional<std::uint64_t> Parse_Number(std::string_view text, std::uint64_t max);

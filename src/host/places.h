@@ -1,0 +1,70 @@
+// Where the game's files live on this machine, decided once at start.
+//
+// The game names its files as it always has ("DATA\MISC\GRA.DAT", "DATA\CONFIG\ORDNAX.CFG",
+// "SNDSRV.DAT"); Host_Path turns each into a path of this machine through the places below.
+//
+//   Current_Directory  until the SDL game's entry finds its places: everything below the
+//                      current directory, as it always was. The headless runner and the tests
+//                      stay here.
+//   Build_Tree         the game's executable beside DATA, or beside run/DATA (script/play runs
+//                      build/release/ordnax, whose data is build/release/run/DATA): the data
+//                      and the settings there.
+//   Installed          the data from the install prefix (share/games/ordnax/DATA), only read;
+//                      the settings folder DATA\CONFIG is the user's $XDG_CONFIG_HOME/ordnax.
+//
+// Outside Current_Directory the sound channel (SNDSRV.DAT and the mailbox SNDSRV.MBX) is a
+// folder of the run's own, made with mode 0700 when the sound starts and removed, with what
+// is in it, when the game ends: two games at once never share it, and nothing is left behind.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class Layout { Current_Directory, Build_Tree, Installed };
+
+// Looks for the data beside `program_dir` (its DATA, then its run/DATA), then at
+// `program_dir`/`installed_data`, and takes the first one found. False, with one line naming
+// every place looked at in `error`, when there is none; the places are then unchanged.
+bool Find_Places(const std::string& program_dir, const std::string& installed_data, std::string& error);
+// The same for the running program: its own folder and the install's path from the programs'
+// folder to the data. Called once by the game's entry, before the window opens.
+bool Find_Places_Of_This_Program(std::string& error);
+// Back to Current_Directory, with the sound channel closed (for tests).
+void Forget_Places();
+
+Layout Places_Layout();
+// The data tree ("DATA" in the current directory) and the folder that stands for DATA\CONFIG.
+const std::string& Data_Folder();
+const std::string& Config_Folder();
+
+// A game path with '/' for '\' as a path of this machine. Empty for a sound channel file while
+// no channel is open outside Current_Directory, and for a settings file when there is no home
+// folder to keep it in.
+std::string Place_Of(const std::string& game_path);
+// Why Place_Of has no place for a game path (Host_Path's form or the game's own).
+std::string Why_No_Place(std::string_view game_path);
+// SNDSRV.DAT and SNDSRV.MBX, the files of the sound channel.
+bool Is_Sound_Channel_File(std::string_view game_path);
+
+// Makes the run's sound channel folder: under $XDG_RUNTIME_DIR when it is set and a folder can
+// be made there, else under $TMPDIR or /tmp. True at once in Current_Directory or when it is
+// already open; false with the reason otherwise. Host_Mailbox_Open calls it.
+bool Open_Sound_Channel(std::string& error);
+// The channel folder; empty while none is open.
+const std::string& Sound_Channel();
+// Removes the channel folder and its files. Called when the game ends (Host_Sdl_Stop), and
+// once more at exit in case the end was not that one.
+void Close_Sound_Channel();
+// What the sound server needs to be told to find the channel and the data: nothing in
+// Current_Directory, where it looks below its own current directory as ever.
+std::vector<std::string> Sound_Server_Arguments();
+
+// Before a write to `path` (a Place_Of path, not empty): in an installed game, makes the user's
+// settings folder (0700 each one made) and refuses anything under the installed tree. False
+// with the reason.
+bool Prepare_Folder_For(const std::string& path, std::string& error);
+
+// The file that holds the full-screen choice the player last made, beside the settings file
+// (full_screen_choice.h); empty in Current_Directory.
+std::string Full_Screen_File();
