@@ -17,6 +17,7 @@
 
 #include "host/host.h"
 #include "host/host_sdl.h"
+#include "core/program.h"
 #include "core/state.h"
 #include "host/sdl_internal.h"
 #include "screen/input.h"
@@ -440,6 +441,28 @@ TEST_F(SdlHost, TextConsoleIsDrawnWithItsColours) {
   EXPECT_EQ(px[0] & 0xFFFFFF, 0x0000AAu);
   Host_Text_Colour(7, 0);
   Host_Text_Clear();
+}
+
+// In the window a delay unit is a fixed real time, so the start-up calibration's count paces
+// nothing: it takes a few hundredths of a second, not three, and still gives clock reads a
+// second, as a tenth of a second of reading the clock flat out counts them.
+TEST(SdlStartUp, SpeedCalibrationIsBriefAndCountsClockReadsASecond) {
+  const double seconds = Host_Speed_Count_Seconds();
+  EXPECT_GE(seconds, 0.01);
+  EXPECT_LE(seconds, 0.03);
+  const float t0 = Host_Clock();
+  long long reads = 0;
+  for (float elapsed = 0; elapsed < 0.1f; elapsed = Host_Clock() - t0) ++reads;
+  const double reads_a_second = static_cast<double>(reads) * 10;
+
+  DelayCount = 15000;
+  const auto start = std::chrono::steady_clock::now();
+  Init_Speed();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+  // DelayCount = 2 * Floor((15000 + c1 + c2 + c3) / 3)
+  const double counted = (static_cast<double>(DelayCount) / 2 * 3 - 15000) / 3;
+  EXPECT_GT(counted, reads_a_second / 2);
+  EXPECT_LT(counted, reads_a_second * 2);
 }
 
 // No server beside the test program: the client gives the sound up at once and every later

@@ -114,9 +114,15 @@ void Host_Mouse_Limit(int x_min, int y_min, int x_max, int y_max);
 // ---- Clock and pacing
 
 // Seconds since midnight, as the game reads the time of day. Read flat out by the start-up
-// speed calibration for three seconds; the SDL host still takes in events and presents every
-// 16 ms meanwhile, and the headless host moves its clock on a little at every read.
+// speed calibration (see Host_Speed_Count_Seconds); the SDL host still takes in events and
+// presents every 16 ms meanwhile, and the headless host moves its clock on a little at every read.
 float Host_Clock();
+// How long each of the start-up speed calibration's counts reads the clock, in seconds; called
+// by Init_Speed before each count, which it then takes to reads per second. The SDL host's
+// delay unit is a fixed real time, so the count paces nothing there: it counts a hundredth of a
+// second or so, a whole number of the clock's ticks, and returns just after a tick. The
+// headless host counts one whole virtual second.
+double Host_Speed_Count_Seconds();
 // Waits counts / delay_count delay units (counts in 64 bits: a long pause on a fast machine
 // needs more than 32). Called by Wait_Delay, the step of every animation and of the aiming
 // loop. Many small waits add up exactly on a deadline; nothing spins; what changed is

@@ -31,6 +31,9 @@ constexpr auto Max_Lag = 100ms;  // a wait that falls further behind starts afre
 // The longest any wait sleeps without looking for a close or a signal: a closed window ends
 // the game well within a tenth of a second, in a long pause as in a menu.
 constexpr auto Close_Check = 20ms;
+// Each count of the start-up calibration: the delay unit is a fixed real time here, so the
+// count paces nothing and needs only to be long enough to give a steady figure.
+constexpr double Speed_Count_Seconds = 0.012;
 
 struct Pacing {
   Clock::time_point pace;  // deadline accumulator of the waits
@@ -133,6 +136,17 @@ float Host_Clock() {
   }
   const double elapsed = std::chrono::duration<double>(now - p.start).count();
   return static_cast<float>(std::fmod(p.day_offset + elapsed, 86400.0));
+}
+
+double Host_Speed_Count_Seconds() {
+  // The clock the game reads is a single: late in the day it moves in steps of 4 or 8 ms, a
+  // good part of a short count. Starting just after a step and counting a whole number of steps
+  // makes the count last what it says.
+  const float t = Host_Clock();
+  const double tick = static_cast<double>(std::nextafter(t, 86400.0f) - t);
+  while (Host_Clock() == t) {
+  }
+  return std::max(1.0, std::ceil(sdl_host::Speed_Count_Seconds / tick)) * tick;
 }
 
 void Host_Wait_Counts(long long counts, long long delay_count) {
