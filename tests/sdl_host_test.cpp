@@ -478,6 +478,24 @@ TEST_F(SdlHost, TheCursorIsDrawnOnTopAndLeavesNoTrace) {
   Host_Mouse_Reset();
 }
 
+// A run of small waits with a change at every step (a shell's flight: 240 steps a second) is
+// shown at the display rate, once a frame, and keeps its length.
+TEST_F(SdlHost, AnAnimationIsPresentedOnceADisplayFrame) {
+  Host_Set_Mode(Host_Mode::Graphics);
+  Host_Wait_Counts(2, 1);
+  const long long presents = Host_Sdl_Present_Count();
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int step = 0; step < 240; ++step) {
+    Host_Frame()[step] ^= 0x55;
+    Host_Wait_Counts(1, 6);  // 1/6 of a delay unit
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const double fps = static_cast<double>(Host_Sdl_Present_Count() - presents) / seconds;
+  EXPECT_NEAR(seconds, 240 * Host_Delay_Unit_Seconds / 6, 0.03);
+  EXPECT_GE(fps, 40);
+  EXPECT_LE(fps, 61);
+}
+
 // F11 and Alt+Enter fill the display and come back, and the picture is letterboxed into the
 // output the renderer really has after each toggle: nothing cropped, bars black.
 TEST_F(SdlHost, FullScreenTogglesKeepThePictureWhole) {

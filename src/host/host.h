@@ -79,7 +79,7 @@ void Host_Text_Write(std::string_view text);
 // zero byte and an extended code ("\0H" up, "\0P" down, "\0K" left, "\0M" right, "\0\x0F"
 // Shift+Tab). Called by Read_Key, over and over by every menu and prompt waiting for a key and
 // once a pass by the aiming loop. A key already waiting is returned at once. When none is, the
-// SDL host waits for an event up to 50 ms, but only if the game has not paced itself (a wait
+// SDL host waits for an event up to 100 ms, but only if the game has not paced itself (a wait
 // or pause) since its last Host_Read_Key: a loop that only reads keys then sleeps instead of
 // spinning, and the aiming loop, which waits every pass, is never slowed. The headless host
 // runs the script's next command there instead.
@@ -104,7 +104,7 @@ void Host_Mouse_Show(bool visible);
 int Host_Mouse_X();
 int Host_Mouse_Y();
 // True while the left button is down, and once for a click pressed and released since the
-// last read. When it is up, waits like Host_Read_Key (its own kind of read): up to 50 ms on
+// last read. When it is up, waits like Host_Read_Key (its own kind of read): up to 100 ms on
 // the SDL host unless the game paced itself since the last button read.
 bool Host_Mouse_Left();
 // Confines the mouse to x_min..x_max, y_min..y_max, held to the screen (upside down: held at

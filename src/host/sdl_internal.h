@@ -138,6 +138,9 @@ extern Mouse mouse;
 
 // Takes in every pending SDL event.
 void Drain_Events();
+// SDL's wait for an event has just fetched the window system's events and found none: the next
+// Drain_Events need not fetch them again.
+void Events_Fetched();
 void Handle(const SDL_Event& e);
 // Confines the system pointer to the game's rectangle while the game shows its cursor.
 void Apply_Mouse_Rect();
