@@ -18,6 +18,27 @@ constexpr int Frames = 1024;
 namespace {
 // The ALSA library prints its own lines when a machine has no sound card; our one line says it.
 void Quiet_Alsa(const char*, int, const char*, int, const char*, ...) {}
+
+// With no ALSA device to be had (no sound card, no sound server behind ALSA) SDL still starts
+// its ALSA driver, and stopping it to fall back on the dummy one waits up to a tenth of a second
+// for its device watcher, while the game waits for the server's first answer. So when nobody
+// chose a driver and ALSA cannot open its default device, SDL is offered the drivers it tries
+// before ALSA (a sound server), then the dummy one, which is where it would have ended. What
+// ALSA said goes to `why`.
+void Skip_Alsa_Without_Device(std::string& why) {
+  if (SDL_GetHint(SDL_HINT_AUDIODRIVER)) return;  // chosen by the player (SDL_AUDIODRIVER)
+  snd_pcm_t* pcm = nullptr;
+  const int error = snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+  if (error == 0) snd_pcm_close(pcm);
+  snd_config_update_free_global();  // SDL reads the configuration again if it uses ALSA
+  if (error == 0) return;
+  why = std::string("ALSA: ") + snd_strerror(error);
+  std::string drivers;
+  for (int i = 0; i < SDL_GetNumAudioDrivers() && std::string(SDL_GetAudioDriver(i)) != "alsa"; ++i)
+    drivers += std::string(SDL_GetAudioDriver(i)) + ",";
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, (drivers + "dummy").c_str());
+}
+
 }  // namespace
 
 int Mixer_Volume(int percent) {
@@ -51,9 +72,14 @@ bool Sound_Output::Open() {
     }
     sdl_started_ = true;
   }
+  std::string no_alsa;
+  Skip_Alsa_Without_Device(no_alsa);
   if (!Open_Device(nullptr)) {
     Log_Line("going on without sound (dummy audio driver)");
     if (!Open_Device("dummy")) return false;
+  } else if (!no_alsa.empty() && std::string(SDL_GetCurrentAudioDriver()) == "dummy") {
+    Log_Line("cannot open the audio device: " + no_alsa);
+    Log_Line("going on without sound (dummy audio driver)");
   }
   if ((Mix_Init(MIX_INIT_MOD) & MIX_INIT_MOD) == 0) {
     Log_Line(std::string("no module player, music stays silent: ") + Mix_GetError());
