@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <alsa/asoundlib.h>
+#include <malloc.h>
 
 #include <algorithm>
 
@@ -39,6 +40,17 @@ void Skip_Alsa_Without_Device(std::string& why) {
   SDL_SetHint(SDL_HINT_AUDIODRIVER, (drivers + "dummy").c_str());
 }
 
+// SDL_mixer keeps a sound in the buffer it converted it in, sized for the conversion's widest
+// step: twice or more what the sound needs at the device's rate. The sound keeps a copy of
+// its own size instead.
+void Keep_Tight(Mix_Chunk* chunk) {
+  if (!chunk->allocated || chunk->alen == 0) return;
+  auto* tight = static_cast<Uint8*>(SDL_malloc(chunk->alen));
+  if (!tight) return;
+  SDL_memcpy(tight, chunk->abuf, chunk->alen);
+  SDL_free(chunk->abuf);
+  chunk->abuf = tight;
+}
 }  // namespace
 
 int Mixer_Volume(int percent) {
@@ -62,6 +74,10 @@ bool Sound_Output::Open_Device(const char* forced_driver) {
 
 bool Sound_Output::Open() {
   if (open_) return true;
+  // Converting a sound takes a buffer several times its size for a moment. Left to itself, the
+  // allocator raises its threshold for mapping such blocks to the size of the first one freed,
+  // and later sounds are converted in the heap, which then stays grown around the kept copies.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   // The server's own handlers see SIGTERM and SIGINT; SDL's would only queue an event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   snd_lib_error_set_handler(Quiet_Alsa);
@@ -138,6 +154,7 @@ void Sound_Output::Load_Effect(int slot, const std::string& path) {
     Log_Once("effect " + path, "cannot load the sound " + path + ": " + Mix_GetError());
     return;
   }
+  Keep_Tight(chunks_[i]);
   chunk_paths_[i] = path;
 }
 
