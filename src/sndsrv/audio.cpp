@@ -101,6 +101,7 @@ bool Sound_Output::Open() {
     Log_Line(std::string("no module player, music stays silent: ") + Mix_GetError());
   }
   Mix_AllocateChannels(Channels);
+  silent_ = std::string(SDL_GetCurrentAudioDriver()) == "dummy";
   open_ = true;
   return true;
 }
@@ -184,6 +185,10 @@ void Sound_Output::Play_Music(const std::string& path, bool loop) {
   music_path_ = path;
   if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
     Log_Once("play music " + path, "cannot play the music " + path + ": " + Mix_GetError());
+  } else if (silent_) {
+    // Nobody hears the dummy device, and decoding a module costs more than all the rest the
+    // server does: the music is held at its start, playing as far as the commands can tell.
+    Mix_PauseMusic();
   }
 }
 
