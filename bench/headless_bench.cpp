@@ -1,6 +1,6 @@
 // The headless host's speed: the whole start-up (three virtual seconds of calibration) and a
-// menu-style wait for a key, in virtual seconds per real second. Run it in the run directory
-// (it needs DATA), e.g. through bench/run.
+// menu-style wait for a key, in virtual seconds per real second. Run it in a directory holding
+// DATA, where it also writes the runner's final files (bench/run gives it a scratch one).
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -13,7 +13,7 @@
 
 static void Start_Up_And_Wait(benchmark::State& state) {
   Headless_Options options;
-  options.out_dir = "/tmp";
+  options.out_dir = ".";
   options.script = "idle 4000\n";  // 100 s of waiting at the start-up log
   double virtual_seconds = 0;
   for (auto _ : state) {
@@ -30,7 +30,7 @@ BENCHMARK(Start_Up_And_Wait)->Unit(benchmark::kMillisecond)->Repetitions(5)->Rep
 // a key, the shop two more, and Esc leaves the second round at once.
 static void Two_Player_Round(benchmark::State& state) {
   Headless_Options options;
-  options.out_dir = "/tmp";
+  options.out_dir = ".";
   options.seed = 11;  // a light wind: the shell cannot miss its tank
   options.script =
       "key Enter\nkey Enter\nkey Enter\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\n"
@@ -45,7 +45,7 @@ BENCHMARK(Two_Player_Round)->Unit(benchmark::kMillisecond)->Repetitions(5)->Repo
 static void Two_Round_Tournament(benchmark::State& state) {
   std::ifstream file(std::string(ORDNAX_TEST_SCRIPTS) + "/tournament.txt");
   Headless_Options options;
-  options.out_dir = "/tmp";
+  options.out_dir = ".";
   options.script.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
   for (auto _ : state) Headless_Run(options, Main_Program, Format_Game_State);
 }

@@ -1,29 +1,41 @@
 #!/usr/bin/env bash
-# Idle CPU of the real game in a window under Xvfb, as % of one core over 10 s: waiting at the
-# start-up log, on the title screen, and in the first round with no key held (the aiming loop). CPU time is read from the
-# scheduler's per-thread counters (nanoseconds), so the figure does not depend on tick size.
+# Idle CPU of the real game and of its sound server in the window under Xvfb, as % of one core
+# over SECONDS_TO_MEASURE (10) seconds each: waiting at the start-up log, on the title screen
+# (the music playing), and in the first round with no key held (the aiming loop). It runs with
+# the default settings in a scratch directory. Each measure starts 3 s after the last key, when
+# the sound server has left the quick polling it keeps up for 2 s after each command. CPU time
+# is read from the scheduler's per-thread counters (nanoseconds), so the figure does not depend
+# on tick size.
 set -euo pipefail
-build=${1:?usage: bench/idle_cpu.sh BUILD_DIR}
+build=$(cd "${1:?usage: bench/idle_cpu.sh BUILD_DIR}" && pwd)
 seconds=${SECONDS_TO_MEASURE:-10}
-display=:$((90 + RANDOM % 9))
-Xvfb "$display" -screen 0 1280x1024x24 >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $game $xvfb 2>/dev/null || true' EXIT
-sleep 1
-cd "$build/run"
-DISPLAY=$display ../ordnax >/dev/null 2>&1 &
-game=$!
-
-cpu_ns() { cat /proc/$game/task/*/schedstat 2>/dev/null | awk '{s += $1} END {print s}'; }
-measure() {
-  local a b
-  a=$(cpu_ns); sleep "$seconds"; b=$(cpu_ns)
-  awk -v a="$a" -v b="$b" -v s="$seconds" -v what="$1" 'BEGIN {printf "%-34s %.2f %% of one core\n", what, (b - a) / (s * 1e9) * 100}'
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/common.sh"
+run=$(scratch_run_dir "$build")
+game=
+finish() {
+  [[ -n "$game" ]] && { kill "$game" 2>/dev/null || true; wait "$game" 2>/dev/null || true; }
+  stop_xvfb
+  remove_scratch_dir "$run"
 }
-echo "idle_cpu: waiting for the start-up calibration (3 s)"
-sleep 5
+trap finish EXIT
+start_xvfb 1280x1024
+(cd "$run" && exec "$run/ordnax" >log.txt 2>/dev/null) &
+game=$!
+for _ in $(seq 100); do grep -q "Press any key" "$run/log.txt" 2>/dev/null && break; sleep 0.05; done
+server=$(child_of "$game")
+
+measure() {
+  local g0 s0 g1 s1
+  g0=$(cpu_ns "$game"); s0=$(cpu_ns "$server")
+  sleep "$seconds"
+  g1=$(cpu_ns "$game"); s1=$(cpu_ns "$server")
+  awk -v g="$((g1 - g0))" -v s="$((s1 - s0))" -v t="$seconds" -v what="$1" 'BEGIN {
+    printf "%-34s game %.2f %%, sound server %.2f %%, together %.2f %% of one core\n", what, g / (t * 1e7), s / (t * 1e7), (g + s) / (t * 1e7) }'
+}
+keys() { xdotool key --delay 120 "$@"; sleep 3; }
+sleep 3
 measure "waiting for a key at the log:"
-keys() { DISPLAY=$display xdotool key --delay 120 "$@"; sleep 0.5; }
 keys space
 measure "the title screen (music, picture):"
 # Main menu, NEW TOURNAMENT, START GAME, two names, both out of the shop: the first round.

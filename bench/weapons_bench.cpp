@@ -1,6 +1,7 @@
 // Every weapon of the twenty fired once on the headless host, a script giving the clicks and
 // the keys: the real seconds the whole set takes, and the game time it stands for. Run it in
-// the run directory (it needs DATA), e.g. through bench/run.
+// a directory holding DATA, where it also writes the runner's final files (bench/run gives it a
+// scratch one).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -76,7 +77,7 @@ std::string Script() {
 
 static void Twenty_Weapons(benchmark::State& state) {
   Headless_Options options;
-  options.out_dir = "/tmp";
+  options.out_dir = ".";
   options.script = Script();
   double game_seconds = 0;
   for (auto _ : state) {

@@ -17,6 +17,7 @@
 
 #include "host/host.h"
 #include "host/host_sdl.h"
+#include "core/program.h"
 #include "core/state.h"
 #include "host/sdl_internal.h"
 #include "screen/input.h"
@@ -52,6 +53,13 @@ void Push_Text(const char* text) {
   SDL_Event e{};
   e.type = SDL_TEXTINPUT;
   SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+  SDL_PushEvent(&e);
+}
+void Push_Motion(int x, int y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = x;
+  e.motion.y = y;
   SDL_PushEvent(&e);
 }
 // Everything typed so far, entry by entry.
@@ -389,6 +397,105 @@ TEST_F(SdlHost, PresentsOnlyWhenSomethingVisibleChanged) {
   EXPECT_LE(Host_Sdl_Present_Count(), base + 4);
 }
 
+// A present draws only what changed since the last one (the pixels, a palette entry's pixels,
+// the cursor's old and new place, the console's rows): after any run of changes the window must
+// show exactly what a whole redraw of the same screen shows, at any window size.
+TEST_F(SdlHost, WhatChangedIsDrawnAsAWholeRedrawDrawsIt) {
+  std::uint8_t* frame = Host_Frame();
+  std::uint8_t* pal = Host_Palette();
+  auto read = [] {
+    std::vector<std::uint32_t> px;
+    int w = 0, h = 0;
+    EXPECT_TRUE(Host_Sdl_Read_Back(px, w, h));
+    return px;
+  };
+  auto whole_redraw = [&](int w, int h) {
+    Host_Sdl_Resize(w, h);  // the same size again: the next present draws everything
+    return read();
+  };
+  const std::function<void()> steps[] = {
+      [&] { frame[0] = 7, frame[64000 - 1] = 9, frame[100 * 320 + 5] = 3; },
+      [&] { pal[3 * 3] = 63; },                     // only colour 3's pixel changes
+      [&] { for (int i = 0; i < 768; ++i) pal[i] = static_cast<std::uint8_t>(63 - pal[i]); },  // the flash
+      [&] { Host_Mouse_Show(true); },
+      [&] {
+        for (int y = 40; y < 44; ++y) frame[y * 320 + 200] = 4;
+        Push_Motion(700, 300);  // the cursor moves: its old place shows the frame again
+        Host_Sdl_Pump();
+      },
+      [&] { Push_Motion(1, 1), Host_Sdl_Pump(); },
+      [&] { Host_Mouse_Show(false); },
+      [&] { Host_Set_Mode(Host_Mode::Text), Host_Text_Write("LINE ONE\n"); },
+      [&] { Host_Text_Locate(25, 70), Host_Text_Write("corner"); },
+      [&] { Host_Set_Mode(Host_Mode::Graphics); },
+  };
+  for (auto [w, h] : {std::pair{960, 720}, std::pair{333, 211}, std::pair{200, 150}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    Host_Set_Mode(Host_Mode::Graphics);
+    for (int i = 0; i < 64000; ++i) frame[i] = static_cast<std::uint8_t>(i % 7 == 0 ? 2 : 1);
+    for (int i = 0; i < 768; ++i) pal[i] = static_cast<std::uint8_t>(i * 7 % 64);
+    Host_Sdl_Resize(w, h);
+    read();
+    int step = 0;
+    for (const auto& change : steps) {
+      change();
+      const std::vector<std::uint32_t> shown = read();
+      ASSERT_EQ(shown, whole_redraw(w, h)) << "after step " << step;
+      ++step;
+    }
+  }
+  Host_Sdl_Resize(960, 720);
+  Host_Mouse_Reset();
+}
+
+// The game's cursor is drawn over the picture, never into the frame, and leaves no trace.
+TEST_F(SdlHost, TheCursorIsDrawnOnTopAndLeavesNoTrace) {
+  Host_Set_Mode(Host_Mode::Graphics);
+  for (int i = 0; i < 64000; ++i) Host_Frame()[i] = 1;
+  Host_Palette()[3] = 0, Host_Palette()[4] = 0, Host_Palette()[5] = 42;
+  ASSERT_TRUE(Host_Mouse_Reset());
+  Host_Mouse_Show(true);
+  const sdl_host::View v = Window_View();
+  auto screen_pixel = [&](int x, int y) {
+    std::vector<std::uint32_t> px;
+    int w = 0, h = 0;
+    Host_Sdl_Read_Back(px, w, h);
+    const int ox = v.x + static_cast<int>((x + 0.5) * v.w / 320), oy = v.y + static_cast<int>((y + 0.5) * v.h / 200);
+    return px[static_cast<std::size_t>(oy * w + ox)] & 0xFFFFFF;
+  };
+  Push_Motion(v.x + v.w / 4, v.y + v.h / 4);  // mouse (160, 50): screen pixel (80, 50)
+  Host_Sdl_Pump();
+  EXPECT_EQ(screen_pixel(80, 50), 0x000000u);  // the arrow's tip, outlined in black
+  EXPECT_EQ(screen_pixel(81, 52), 0xFFFFFFu);  // its white fill
+  Push_Motion(v.x + v.w * 3 / 4, v.y + v.h * 3 / 4);
+  Host_Sdl_Pump();
+  EXPECT_EQ(screen_pixel(80, 50), 0x0000AAu);
+  EXPECT_EQ(screen_pixel(81, 52), 0x0000AAu);
+  EXPECT_EQ(screen_pixel(240, 150), 0x000000u);
+  for (int i = 0; i < 64000; ++i) ASSERT_EQ(Host_Frame()[i], 1) << i;
+  Host_Mouse_Show(false);
+  EXPECT_EQ(screen_pixel(240, 150), 0x0000AAu);
+  Host_Mouse_Reset();
+}
+
+// A run of small waits with a change at every step (a shell's flight: 240 steps a second) is
+// shown at the display rate, once a frame, and keeps its length.
+TEST_F(SdlHost, AnAnimationIsPresentedOnceADisplayFrame) {
+  Host_Set_Mode(Host_Mode::Graphics);
+  Host_Wait_Counts(2, 1);
+  const long long presents = Host_Sdl_Present_Count();
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int step = 0; step < 240; ++step) {
+    Host_Frame()[step] ^= 0x55;
+    Host_Wait_Counts(1, 6);  // 1/6 of a delay unit
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const double fps = static_cast<double>(Host_Sdl_Present_Count() - presents) / seconds;
+  EXPECT_NEAR(seconds, 240 * Host_Delay_Unit_Seconds / 6, 0.03);
+  EXPECT_GE(fps, 40);
+  EXPECT_LE(fps, 61);
+}
+
 // F11 and Alt+Enter fill the display and come back, and the picture is letterboxed into the
 // output the renderer really has after each toggle: nothing cropped, bars black.
 TEST_F(SdlHost, FullScreenTogglesKeepThePictureWhole) {
@@ -440,6 +547,28 @@ TEST_F(SdlHost, TextConsoleIsDrawnWithItsColours) {
   EXPECT_EQ(px[0] & 0xFFFFFF, 0x0000AAu);
   Host_Text_Colour(7, 0);
   Host_Text_Clear();
+}
+
+// In the window a delay unit is a fixed real time, so the start-up calibration's count paces
+// nothing: it takes a few hundredths of a second, not three, and still gives clock reads a
+// second, as a tenth of a second of reading the clock flat out counts them.
+TEST(SdlStartUp, SpeedCalibrationIsBriefAndCountsClockReadsASecond) {
+  const double seconds = Host_Speed_Count_Seconds();
+  EXPECT_GE(seconds, 0.01);
+  EXPECT_LE(seconds, 0.03);
+  const float t0 = Host_Clock();
+  long long reads = 0;
+  for (float elapsed = 0; elapsed < 0.1f; elapsed = Host_Clock() - t0) ++reads;
+  const double reads_a_second = static_cast<double>(reads) * 10;
+
+  DelayCount = 15000;
+  const auto start = std::chrono::steady_clock::now();
+  Init_Speed();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+  // DelayCount = 2 * Floor((15000 + c1 + c2 + c3) / 3)
+  const double counted = (static_cast<double>(DelayCount) / 2 * 3 - 15000) / 3;
+  EXPECT_GT(counted, reads_a_second / 2);
+  EXPECT_LT(counted, reads_a_second * 2);
 }
 
 // No server beside the test program: the client gives the sound up at once and every later

@@ -43,15 +43,19 @@ void Init_Speed() {
   constexpr int n = 3;
   long long total = DelayCount;  // the default takes part in the average
   for (int i = 0; i < n; ++i) {
+    // The host says how long a count runs: a second where it matters, a few hundredths where
+    // the delay unit is a fixed real time and the count paces nothing. Each count is taken to
+    // reads per second.
+    const double seconds = Host_Speed_Count_Seconds();
     const float t0 = Read_Clock();
     long long c = 0;
     for (;;) {
       ++c;
       float elapsed = Read_Clock() - t0;
       if (elapsed < 0) elapsed += 86400.0f;  // the clock passed midnight
-      if (!(elapsed < 1.0f)) break;
+      if (!(elapsed < seconds)) break;
     }
-    total += c;
+    total += static_cast<long long>(Round(static_cast<double>(c) / seconds));
   }
   const long long result = static_cast<long long>(Floor(static_cast<double>(total) / n)) * 2;
   DelayCount = static_cast<Long>(std::clamp<long long>(result, 1, std::numeric_limits<Long>::max()));

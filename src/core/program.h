@@ -10,7 +10,8 @@ void Main_Program();
 void Start_Up();
 // Resets the mouse and logs it; without a mouse the program ends at once.
 void Init_Mouse();
-// Calibrates DelayCount: three one-second counts of clock reads, averaged with the default.
+// Calibrates DelayCount: three counts of clock reads, each taken to reads per second (the host
+// says how long a count runs), averaged with the default.
 void Init_Speed();
 
 // Seconds since midnight.

@@ -79,7 +79,7 @@ void Host_Text_Write(std::string_view text);
 // zero byte and an extended code ("\0H" up, "\0P" down, "\0K" left, "\0M" right, "\0\x0F"
 // Shift+Tab). Called by Read_Key, over and over by every menu and prompt waiting for a key and
 // once a pass by the aiming loop. A key already waiting is returned at once. When none is, the
-// SDL host waits for an event up to 50 ms, but only if the game has not paced itself (a wait
+// SDL host waits for an event up to 100 ms, but only if the game has not paced itself (a wait
 // or pause) since its last Host_Read_Key: a loop that only reads keys then sleeps instead of
 // spinning, and the aiming loop, which waits every pass, is never slowed. The headless host
 // runs the script's next command there instead.
@@ -104,7 +104,7 @@ void Host_Mouse_Show(bool visible);
 int Host_Mouse_X();
 int Host_Mouse_Y();
 // True while the left button is down, and once for a click pressed and released since the
-// last read. When it is up, waits like Host_Read_Key (its own kind of read): up to 50 ms on
+// last read. When it is up, waits like Host_Read_Key (its own kind of read): up to 100 ms on
 // the SDL host unless the game paced itself since the last button read.
 bool Host_Mouse_Left();
 // Confines the mouse to x_min..x_max, y_min..y_max, held to the screen (upside down: held at
@@ -117,9 +117,15 @@ void Host_Mouse_Move(int x, int y);
 // ---- Clock and pacing
 
 // Seconds since midnight, as the game reads the time of day. Read flat out by the start-up
-// speed calibration for three seconds; the SDL host still takes in events and presents every
-// 16 ms meanwhile, and the headless host moves its clock on a little at every read.
+// speed calibration (see Host_Speed_Count_Seconds); the SDL host still takes in events and
+// presents every 16 ms meanwhile, and the headless host moves its clock on a little at every read.
 float Host_Clock();
+// How long each of the start-up speed calibration's counts reads the clock, in seconds; called
+// by Init_Speed before each count, which it then takes to reads per second. The SDL host's
+// delay unit is a fixed real time, so the count paces nothing there: it counts a hundredth of a
+// second or so, a whole number of the clock's ticks, and returns just after a tick. The
+// headless host counts one whole virtual second.
+double Host_Speed_Count_Seconds();
 // Waits counts / delay_count delay units (counts in 64 bits: a long pause on a fast machine
 // needs more than 32). Called by Wait_Delay, the step of every animation and of the aiming
 // loop. Many small waits add up exactly on a deadline; nothing spins; what changed is

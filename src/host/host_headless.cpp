@@ -257,6 +257,9 @@ void Host_Mouse_Move(int x, int y) {
   h.mouse_y = Clamp_Mouse(y, h.limit_y0, h.limit_y1, 199);
 }
 
+// One whole virtual second, as the calibration always counted: its printed value stays as it was.
+double Host_Speed_Count_Seconds() { return 1.0; }
+
 float Host_Clock() {
   Advance(Clock_Read_Ns);
   return static_cast<float>(std::fmod(Clock_Base + static_cast<double>(h.now) / 1e9, 86400.0));

@@ -39,7 +39,6 @@ Mailbox mailbox;
 // ---- Start and stop
 
 bool Host_Sdl_Start() {
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "ordnax: no display: %s\n", SDL_GetError());

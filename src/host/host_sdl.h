@@ -15,11 +15,11 @@ bool Host_Sdl_Start();
 // the window.
 void Host_Sdl_Stop(int status);
 
-// For tests: renders what a present would show and reads it back as ARGB pixels of the
-// renderer's output; also the number of presents made so far.
+// For tests: brings the window up to date and reads what it shows back as ARGB pixels of its
+// surface; also the number of presents made so far.
 bool Host_Sdl_Read_Back(std::vector<std::uint32_t>& pixels, int& w, int& h);
 long long Host_Sdl_Present_Count();
-// Renders and presents at once, changed or not (for measuring the cost of one present).
+// Presents at once whatever changed, whatever the display rate (for measuring a present).
 void Host_Sdl_Present_Now();
 // The real time all waits so far asked for (for comparing pacing with the wall clock).
 double Host_Sdl_Requested_Wait_Seconds();

@@ -5,10 +5,15 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <string>
+#include <thread>
 
 #include "host/full_screen_choice.h"
 #include "host/host.h"
@@ -24,8 +29,26 @@ Mouse mouse;
 namespace {
 bool quit = false;
 volatile std::sig_atomic_t signalled = 0;  // set by a signal handler, read at every wait
+// A signal does not wake SDL's wait for an event: the handler writes a byte into this pipe, and
+// a thread of ours reading it pushes an event, which does. An idle menu can then wait for events
+// in one sleep instead of waking every few milliseconds to look at `signalled`.
+int signal_pipe[2] = {-1, -1};
 
-void On_Signal(int) { signalled = 1; }
+void On_Signal(int) {
+  signalled = 1;
+  const char byte = 1;
+  if (signal_pipe[1] >= 0) (void)!write(signal_pipe[1], &byte, 1);
+}
+
+void Watch_Signals() {
+  char byte;
+  while (read(signal_pipe[0], &byte, 1) == 1 || errno == EINTR) {
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) continue;  // the first wait sees `signalled`
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+  }
+}
 
 int Clamp_X(int x) { return Clamp_Mouse(x, mouse.limit_x0, mouse.limit_x1, 639); }
 int Clamp_Y(int y) { return Clamp_Mouse(y, mouse.limit_y0, mouse.limit_y1, 199); }
@@ -112,10 +135,25 @@ void Handle(const SDL_Event& e) {
   }
 }
 
+namespace {
+Clock::time_point last_fetch{};
+}  // namespace
+
 void Drain_Events() {
+  // Fetching the window system's events costs a dozen system calls, and the game's loops read
+  // the input several times in a row (the aiming loop's keyboard poll and key read, the target
+  // prompt's x, y and button): they are fetched at most every 2 ms. Events already in SDL's
+  // queue (pushed ones, those a fetch brought) are taken at every call.
+  const Clock::time_point now = Clock::now();
+  if (now - last_fetch >= std::chrono::milliseconds(2)) {
+    last_fetch = now;
+    SDL_PumpEvents();
+  }
   SDL_Event e;
-  while (SDL_PollEvent(&e)) Handle(e);
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(e);
 }
+
+void Events_Fetched() { last_fetch = Clock::now(); }
 
 int Next_Key_Event() {
   // The game reads only the latest event at each poll. A release followed by another key
@@ -223,6 +261,11 @@ void Host_Mouse_Move(int x, int y) {
 void Host_Sdl_Pump() { sdl_host::Drain_Events(); }
 
 void Host_Sdl_End_On_Signals() {
+  using sdl_host::signal_pipe;
+  if (signal_pipe[0] < 0 && pipe2(signal_pipe, O_CLOEXEC) == 0) {
+    fcntl(signal_pipe[1], F_SETFL, O_NONBLOCK);  // a handler never blocks, however many signals come
+    std::thread(sdl_host::Watch_Signals).detach();  // blocked in a read until the program ends
+  }
   struct sigaction action {};
   action.sa_handler = sdl_host::On_Signal;
   sigemptyset(&action.sa_mask);

@@ -42,11 +42,11 @@ std::string Dos_Text(const char* utf8);
 enum class Aspect { Four_Three, Square };
 
 struct View {
-  int x, y, w, h;  // where the picture goes in the renderer's output, letterboxed
+  int x, y, w, h;  // where the picture goes in the window's surface, letterboxed
 };
 View Compute_View(int output_w, int output_h, Aspect aspect);
 
-// A point of the renderer's output to mouse units: x 0..639 (half pixels), y 0..199.
+// A point of the window's surface to mouse units: x 0..639 (half pixels), y 0..199.
 void Output_To_Mouse(const View& view, double ox, double oy, int& mx, int& my);
 // The output rectangle whose points map into the mouse rectangle x0..x1, y0..y1.
 SDL_Rect Mouse_To_Output_Rect(const View& view, int x0, int y0, int x1, int y1);
@@ -59,6 +59,7 @@ struct Shown {  // what the window shows now, to tell whether a present is neede
   Host_Mode mode = Host_Mode::Text;
   std::array<std::uint8_t, 320 * 200> frame{};
   std::array<std::uint8_t, 768> palette{};
+  std::array<std::uint32_t, 256> lut{};  // the palette as pixels of the surface
   Console_Grid console;
   bool cursor = false;
   int cursor_x = -1, cursor_y = -1;
@@ -66,10 +67,7 @@ struct Shown {  // what the window shows now, to tell whether a present is neede
 };
 
 struct Screen {
-  SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* graphics = nullptr;  // 320 x 200
-  SDL_Texture* text = nullptr;      // 640 x 400
+  SDL_Window* window = nullptr;  // drawn through its own surface (SDL_GetWindowSurface)
   Aspect aspect = Aspect::Four_Three;
   bool full_screen = false;
   SDL_Rect windowed{};  // where the window was before full screen, to go back to
@@ -87,19 +85,23 @@ struct Screen {
 };
 extern Screen screen;
 
-// Opens the window, its renderer and textures; false with the reason on standard error.
+// Opens the window and gets its surface; false with the reason on standard error.
 bool Open_Window();
 void Close_Window();
-// The letterbox in the renderer's output.
+// The letterbox in the window's surface.
 View Current_View();
 // A size change or an exposure: the next present shows everything again.
 void Window_Changed();
 void Toggle_Fullscreen();
 void Toggle_Aspect();
-// Renderer output per window coordinate (above 1 on high-density displays).
+// Surface pixels per window coordinate (above 1 on high-density displays).
 void Output_Scale(double& sx, double& sy);
-void Render();
+// Draws what changed since the last present into the window's surface and sends the window
+// those rectangles (everything after a size change, an exposure or a switch of mode).
 void Present();
+// The first display frame boundary after t: frames are a fixed grid of the display's period,
+// at most one present in each.
+Clock::time_point Next_Frame(Clock::time_point t);
 // Presents if the display rate allows and something visible changed. Inside a display frame
 // it does not even look (the comparison is the costly part) and returns when to look again;
 // otherwise it returns time_point::max().
@@ -136,6 +138,9 @@ extern Mouse mouse;
 
 // Takes in every pending SDL event.
 void Drain_Events();
+// SDL's wait for an event has just fetched the window system's events and found none: the next
+// Drain_Events need not fetch them again.
+void Events_Fetched();
 void Handle(const SDL_Event& e);
 // Confines the system pointer to the game's rectangle while the game shows its cursor.
 void Apply_Mouse_Rect();

@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
-#include <thread>
 
 #include "host/host.h"
 #include "host/host_sdl.h"
@@ -24,13 +23,13 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto Unit = std::chrono::duration<double>(Host_Delay_Unit_Seconds);
-// How long an empty poll may wait for an event. An event ends the wait at once, so this only
-// bounds how often an idle menu wakes up; 50 ms keeps a waiting game well under 1 % of a core.
-constexpr auto Idle_Yield = 50ms;
+// How long an empty poll may wait for an event. An event (a close, a signal) ends the wait at
+// once, so this only bounds how often an idle menu wakes up: 10 times a second.
+constexpr auto Idle_Yield = 100ms;
 constexpr auto Max_Lag = 100ms;  // a wait that falls further behind starts afresh
-// The longest any wait sleeps without looking for a close or a signal: a closed window ends
-// the game well within a tenth of a second, in a long pause as in a menu.
-constexpr auto Close_Check = 20ms;
+// Each count of the start-up calibration: the delay unit is a fixed real time here, so the
+// count paces nothing and needs only to be long enough to give a steady figure.
+constexpr double Speed_Count_Seconds = 0.012;
 
 struct Pacing {
   Clock::time_point pace;  // deadline accumulator of the waits
@@ -44,8 +43,26 @@ struct Pacing {
 };
 Pacing p;
 
-// Sleeps until the deadline, presenting what changes as soon as the display rate allows, and
-// ends the game on a close or a signal.
+// Waits for an SDL event until `wake` (to the next millisecond); true when an event came (it is
+// handled). A signal comes as an event too (see Host_Sdl_End_On_Signals), so the wait is one
+// sleep however long, and a close or a signal ends it at once.
+bool Wait_Event_Until(Clock::time_point wake) {
+  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now()).count();
+  if (ms <= 0 || Quit_Requested()) return false;
+  SDL_Event e;
+  if (!SDL_WaitEventTimeout(&e, static_cast<int>(ms))) {
+    Events_Fetched();
+    return false;
+  }
+  Handle(e);
+  return true;
+}
+
+// Sleeps until the deadline (up to a millisecond after it: the accumulator makes the next wait
+// that much shorter), presenting what changes as the display rate allows, and ends the game on
+// a close or a signal. A deadline within a frame of the next present is slept in one: the
+// present on waking then shows the game as it is at that moment, never ahead of it, and the
+// waits of an animation wake the machine once a frame.
 void Sleep_Until(Clock::time_point deadline) {
   for (;;) {
     // Taking in events costs a trip to the window system; a few milliseconds late is unnoticed,
@@ -54,26 +71,12 @@ void Sleep_Until(Clock::time_point deadline) {
     if (now - p.last_drain >= 4ms) {
       p.last_drain = now;
       Drain_Events();
-      End_If_Closed();
     }
-    const Clock::time_point due = Present_If_Changed();
+    End_If_Closed();
+    Clock::time_point due = Present_If_Changed();
     if (Clock::now() >= deadline) return;
-    std::this_thread::sleep_until(std::min({deadline, due, Clock::now() + Close_Check}));
-  }
-}
-
-// Waits for an SDL event until `wake`, in slices short enough to notice a signal; true when an
-// event came (it is handled).
-bool Wait_Event_Until(Clock::time_point wake) {
-  for (;;) {
-    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(std::min(wake - Clock::now(), Clock::duration(Close_Check))).count();
-    if (ms <= 0) return false;
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, static_cast<int>(ms))) {
-      Handle(e);
-      return true;
-    }
-    if (Quit_Requested()) return false;
+    if (due != Clock::time_point::max() && deadline < due + screen.refresh) due = deadline;
+    Wait_Event_Until(std::min(deadline, due));
   }
 }
 
@@ -135,6 +138,17 @@ float Host_Clock() {
   return static_cast<float>(std::fmod(p.day_offset + elapsed, 86400.0));
 }
 
+double Host_Speed_Count_Seconds() {
+  // The clock the game reads is a single: late in the day it moves in steps of 4 or 8 ms, a
+  // good part of a short count. Starting just after a step and counting a whole number of steps
+  // makes the count last what it says.
+  const float t = Host_Clock();
+  const double tick = static_cast<double>(std::nextafter(t, 86400.0f) - t);
+  while (Host_Clock() == t) {
+  }
+  return std::max(1.0, std::ceil(sdl_host::Speed_Count_Seconds / tick)) * tick;
+}
+
 void Host_Wait_Counts(long long counts, long long delay_count) {
   ++p.waits;
   if (counts <= 0 || delay_count <= 0) return;
@@ -142,7 +156,12 @@ void Host_Wait_Counts(long long counts, long long delay_count) {
   const Clock::time_point now = Clock::now();
   if (p.pace < now - sdl_host::Max_Lag) p.pace = now;
   p.pace += std::chrono::duration_cast<Clock::duration>(sdl_host::Unit * (static_cast<double>(counts) / static_cast<double>(delay_count)));
-  if (p.pace - now >= 1ms) sdl_host::Sleep_Until(p.pace);
+  // Nothing the game draws is seen before the next display frame, so a wait that ends inside
+  // the current frame is not slept by itself: the game runs on to the frame's end and sleeps
+  // there, presenting as it wakes. An animation of many small steps (a shell's flight, 240
+  // steps a second) then wakes the machine once a frame rather than once a step, and is never
+  // more than a frame ahead of real time. The accumulator keeps the total exact.
+  if (p.pace - now >= 1ms && p.pace >= sdl_host::Next_Frame(now)) sdl_host::Sleep_Until(p.pace);
 }
 
 bool Host_Pause_Until_Key(double seconds, std::string_view key) {

@@ -1,6 +1,6 @@
 // The SDL host's view geometry, pure functions its tests call directly: the letterboxed
-// rectangle of the picture in the renderer's output, and the exact mapping between output
-// pixels and mouse units both ways.
+// rectangle of the picture in the window's surface, and the exact mapping between its pixels
+// and mouse units both ways.
 
 #include <algorithm>
 #include <cmath>

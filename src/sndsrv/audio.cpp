@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <alsa/asoundlib.h>
+#include <malloc.h>
 
 #include <algorithm>
 
@@ -18,6 +19,38 @@ constexpr int Frames = 1024;
 namespace {
 // The ALSA library prints its own lines when a machine has no sound card; our one line says it.
 void Quiet_Alsa(const char*, int, const char*, int, const char*, ...) {}
+
+// With no ALSA device to be had (no sound card, no sound server behind ALSA) SDL still starts
+// its ALSA driver, and stopping it to fall back on the dummy one waits up to a tenth of a second
+// for its device watcher, while the game waits for the server's first answer. So when nobody
+// chose a driver and ALSA cannot open its default device, SDL is offered the drivers it tries
+// before ALSA (a sound server), then the dummy one, which is where it would have ended. What
+// ALSA said goes to `why`.
+void Skip_Alsa_Without_Device(std::string& why) {
+  if (SDL_GetHint(SDL_HINT_AUDIODRIVER)) return;  // chosen by the player (SDL_AUDIODRIVER)
+  snd_pcm_t* pcm = nullptr;
+  const int error = snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+  if (error == 0) snd_pcm_close(pcm);
+  snd_config_update_free_global();  // SDL reads the configuration again if it uses ALSA
+  if (error == 0) return;
+  why = std::string("ALSA: ") + snd_strerror(error);
+  std::string drivers;
+  for (int i = 0; i < SDL_GetNumAudioDrivers() && std::string(SDL_GetAudioDriver(i)) != "alsa"; ++i)
+    drivers += std::string(SDL_GetAudioDriver(i)) + ",";
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, (drivers + "dummy").c_str());
+}
+
+// SDL_mixer keeps a sound in the buffer it converted it in, sized for the conversion's widest
+// step: twice or more what the sound needs at the device's rate. The sound keeps a copy of
+// its own size instead.
+void Keep_Tight(Mix_Chunk* chunk) {
+  if (!chunk->allocated || chunk->alen == 0) return;
+  auto* tight = static_cast<Uint8*>(SDL_malloc(chunk->alen));
+  if (!tight) return;
+  SDL_memcpy(tight, chunk->abuf, chunk->alen);
+  SDL_free(chunk->abuf);
+  chunk->abuf = tight;
+}
 }  // namespace
 
 int Mixer_Volume(int percent) {
@@ -41,6 +74,10 @@ bool Sound_Output::Open_Device(const char* forced_driver) {
 
 bool Sound_Output::Open() {
   if (open_) return true;
+  // Converting a sound takes a buffer several times its size for a moment. Left to itself, the
+  // allocator raises its threshold for mapping such blocks to the size of the first one freed,
+  // and later sounds are converted in the heap, which then stays grown around the kept copies.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   // The server's own handlers see SIGTERM and SIGINT; SDL's would only queue an event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   snd_lib_error_set_handler(Quiet_Alsa);
@@ -51,14 +88,20 @@ bool Sound_Output::Open() {
     }
     sdl_started_ = true;
   }
+  std::string no_alsa;
+  Skip_Alsa_Without_Device(no_alsa);
   if (!Open_Device(nullptr)) {
     Log_Line("going on without sound (dummy audio driver)");
     if (!Open_Device("dummy")) return false;
+  } else if (!no_alsa.empty() && std::string(SDL_GetCurrentAudioDriver()) == "dummy") {
+    Log_Line("cannot open the audio device: " + no_alsa);
+    Log_Line("going on without sound (dummy audio driver)");
   }
   if ((Mix_Init(MIX_INIT_MOD) & MIX_INIT_MOD) == 0) {
     Log_Line(std::string("no module player, music stays silent: ") + Mix_GetError());
   }
   Mix_AllocateChannels(Channels);
+  silent_ = std::string(SDL_GetCurrentAudioDriver()) == "dummy";
   open_ = true;
   return true;
 }
@@ -112,6 +155,7 @@ void Sound_Output::Load_Effect(int slot, const std::string& path) {
     Log_Once("effect " + path, "cannot load the sound " + path + ": " + Mix_GetError());
     return;
   }
+  Keep_Tight(chunks_[i]);
   chunk_paths_[i] = path;
 }
 
@@ -141,6 +185,10 @@ void Sound_Output::Play_Music(const std::string& path, bool loop) {
   music_path_ = path;
   if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
     Log_Once("play music " + path, "cannot play the music " + path + ": " + Mix_GetError());
+  } else if (silent_) {
+    // Nobody hears the dummy device, and decoding a module costs more than all the rest the
+    // server does: the music is held at its start, playing as far as the commands can tell.
+    Mix_PauseMusic();
   }
 }
 

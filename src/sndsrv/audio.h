@@ -49,6 +49,7 @@ class Sound_Output {
   void Free_Music();
 
   bool open_ = false;
+  bool silent_ = false;  // the device is SDL's dummy one: nothing is heard
   bool sdl_started_ = false;
   std::array<Mix_Chunk*, Slots> chunks_{};
   std::array<std::string, Slots> chunk_paths_{};

@@ -36,8 +36,10 @@ using namespace std::chrono_literals;
 constexpr auto Busy_Poll = 1ms;
 constexpr auto Busy_Span = 2s;
 constexpr auto Quiet_Poll = 10ms;
-// The game's process is looked at ten times a second, so the server outlives it by 0.1 s.
+// The game's process is looked at ten times a second, so the server outlives it by 0.1 s; once
+// a second when the game is the server's parent, whose end the kernel signals at once.
 constexpr auto Watch_Interval = 100ms;
+constexpr auto Parent_Watch_Interval = 1s;
 // The game writes each code twice in a row. Should the server take the first write before the
 // second lands, the second would ask for the same effect again; the same effect code seen again
 // this soon after is taken as that second write and not played.
@@ -323,7 +325,10 @@ int Run_Sound_Server(pid_t game_pid, const Sound_Places& places) {
   if (rung) out.On_Each_Buffer(Ring_If_Code, &watch);
   Server server(box, out, places);
 
-  auto next_watch = Clock::now() + Watch_Interval;
+  // Started by the game itself, the server hears of its end from the kernel (the death signal
+  // above) and need look at it only now and then; every wake-up costs CPU in a quiet spell.
+  const auto watch_every = parent == game_pid ? Parent_Watch_Interval : Watch_Interval;
+  auto next_watch = Clock::now() + watch_every;
   auto last_code_at = Clock::now();
   while (!stop_signal) {
     const std::uint8_t code = box.Read();
@@ -334,7 +339,7 @@ int Run_Sound_Server(pid_t game_pid, const Sound_Places& places) {
         Log_Line("the game has ended; so does the server");
         break;
       }
-      next_watch = now + Watch_Interval;
+      next_watch = now + watch_every;
     }
     if (code != Sound_Code::Idle) {
       last_code_at = now;
@@ -342,7 +347,7 @@ int Run_Sound_Server(pid_t game_pid, const Sound_Places& places) {
       if (now - last_code_at < Busy_Span) {
         Sleep_For(Busy_Poll);
       } else if (rung) {
-        bell.Wait(Watch_Interval);
+        bell.Wait(watch_every);
       } else {
         Sleep_For(Quiet_Poll);
       }
