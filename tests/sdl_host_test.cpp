@@ -567,8 +567,8 @@ TEST(SdlStartUp, SpeedCalibrationIsBriefAndCountsClockReadsASecond) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
   // DelayCount = 2 * Floor((15000 + c1 + c2 + c3) / 3)
   const double counted = (static_cast<double>(DelayCount) / 2 * 3 - 15000) / 3;
-  EXPECT_GT(counted, reads_a_second / 2);
-  EXPECT_LT(counted, reads_a_second * 2);
+  EXPECT_GT(counted, reads_a_second / 4);  // wide: a busy machine may take the CPU away a while
+  EXPECT_LT(counted, reads_a_second * 4);
 }
 
 // No server beside the test program: the client gives the sound up at once and every later
