@@ -28,6 +28,8 @@
 #include "screen/graphics.h"
 #include "weapons/flight.h"
 
+#include "flat_field.h"
+
 namespace {
 // CPU time of the whole process (a GL driver renders on threads of its own), in seconds.
 double Process_Cpu() {
@@ -66,32 +68,6 @@ bool Set_Full_Screen(bool full) {
   return false;
 }
 
-void Flat_Field() {
-  Assign_Defaults();
-  DelayCount = 1000000;
-  Set_Graphics_Mode();
-  Load_Graphics();
-  Load_Font();
-  Set_Palette(Colour_Sky, SkyColour);
-  Fill_Box(0, 0, 319, 199, Colour_Sky);
-  Fill_Box(0, 150, 319, 178, Colour_Land);
-  NumPlayers = 2;
-  TanksAlive = 2;
-  for (int p = 1; p <= 2; ++p) {
-    TankModel(p) = 1;
-    TankY(p) = 140;
-    PlayerName(p) = p == 1 ? "ONE" : "TWO";
-  }
-  TankX(1) = 20;
-  TankX(2) = 290;
-  CurrentPlayer = 1;
-  Wind = 0;
-  TankAngle(1) = 45;
-  TankPower(1) = 60;
-  Draw_Tanks();
-  Draw_Status_Bar();
-  Draw_Aim();
-}
 }  // namespace
 
 static void Shell_Flight(benchmark::State& state) {
@@ -102,7 +78,7 @@ static void Shell_Flight(benchmark::State& state) {
   double cpu = 0, wall = 0, server = 0;
   long long frames = 0;
   for (auto _ : state) {
-    Flat_Field();
+    Flat_Field(45, 60);
     Host_Sdl_Present_Now();
     Integer x, y;
     Get_Barrel_Tip(x, y);
@@ -134,7 +110,7 @@ static void Whole_Picture_Frame(benchmark::State& state) {
     state.SkipWithError("the window did not take the size asked for");
     return;
   }
-  Flat_Field();
+  Flat_Field(45, 60);
   Host_Sdl_Present_Now();
   const double cpu0 = Process_Cpu(), server0 = Server_Cpu();
   int step = 0;
