@@ -72,10 +72,6 @@ void Begin_Turn(int player) {
 }
 
 // The hand keeps to the prompt's confinement, as the mouse does.
-int Clamp_Mouse(int v, int low, int high, int most) {
-  low = std::max(0, low);
-  return std::clamp(v, low, std::max(low, std::min(most, high)));
-}
 int Clamp_Mouse_X(int x) { return Clamp_Mouse(x, hand.limit_x0, hand.limit_x1, 639); }
 int Clamp_Mouse_Y(int y) { return Clamp_Mouse(y, hand.limit_y0, hand.limit_y1, 199); }
 

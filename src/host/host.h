@@ -17,6 +17,7 @@
 // the headless host throws its own stop when the script is used up.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -95,6 +96,16 @@ int Host_Poll_Keyboard();
 // ---- Mouse (x in half pixels 0..639, y in pixels 0..199)
 // Called through the input module by the start-up check and by the target prompt of the
 // targeted weapons, which loops reading the position and the button until a click.
+
+// A mouse coordinate held inside the game's confinement low..high, which is itself held to the
+// screen's 0..screen_max. A confinement given upside down (high below low) holds the mouse at
+// low, so the result is always on the screen. Both hosts use it for x (0..639) and y (0..199),
+// and so does a computer player's hand in a target prompt.
+inline int Clamp_Mouse(long long v, int low, int high, int screen_max) {
+  const int lo = std::clamp(low, 0, screen_max);
+  const int hi = std::clamp(high, lo, screen_max);
+  return static_cast<int>(std::clamp<long long>(v, lo, hi));
+}
 
 // True when a mouse is present; the confinement becomes the whole screen, the cursor hidden.
 bool Host_Mouse_Reset();
