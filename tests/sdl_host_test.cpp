@@ -29,7 +29,9 @@ std::string Record_Path() { return "/tmp/ordnax-sdl-test-record-" + std::to_stri
 class Sdl_Environment : public ::testing::Environment {
  public:
   void SetUp() override {
-    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    // ORDNAX_TEST_VIDEODRIVER=x11 runs the same tests in a real window (tests/check_sdl_host_x11.sh).
+    const char* driver = SDL_getenv("ORDNAX_TEST_VIDEODRIVER");
+    SDL_setenv("SDL_VIDEODRIVER", driver ? driver : "dummy", 1);
     SDL_setenv("ORDNAX_RECORD", Record_Path().c_str(), 1);
     ASSERT_TRUE(Host_Sdl_Start());
   }
@@ -76,6 +78,13 @@ sdl_host::View Window_View() {
   Host_Sdl_Read_Back(px, w, h);
   return sdl_host::Compute_View(w, h, sdl_host::Aspect::Four_Three);
 }
+
+// The frame or the palette written as the game writes them: through a fresh call each time,
+// which is what tells the host to look for a change.
+struct Fresh {
+  std::uint8_t* (*get)();
+  std::uint8_t& operator[](int i) const { return get()[i]; }
+};
 
 class SdlHost : public ::testing::Test {
  protected:
@@ -352,8 +361,7 @@ TEST_F(SdlHost, MouseMotionMapsToHalfPixelsAndIsClamped) {
 
 TEST_F(SdlHost, PresentShowsTheFrameThroughThePalette) {
   Host_Set_Mode(Host_Mode::Graphics);
-  std::uint8_t* frame = Host_Frame();
-  std::uint8_t* pal = Host_Palette();
+  const Fresh frame{Host_Frame}, pal{Host_Palette};
   for (int i = 0; i < 64000; ++i) frame[i] = 1;
   frame[100 * 320 + 160] = 200;
   pal[3] = 0, pal[4] = 21, pal[5] = 42;      // colour 1
@@ -401,8 +409,7 @@ TEST_F(SdlHost, PresentsOnlyWhenSomethingVisibleChanged) {
 // the cursor's old and new place, the console's rows): after any run of changes the window must
 // show exactly what a whole redraw of the same screen shows, at any window size.
 TEST_F(SdlHost, WhatChangedIsDrawnAsAWholeRedrawDrawsIt) {
-  std::uint8_t* frame = Host_Frame();
-  std::uint8_t* pal = Host_Palette();
+  const Fresh frame{Host_Frame}, pal{Host_Palette};
   auto read = [] {
     std::vector<std::uint32_t> px;
     int w = 0, h = 0;

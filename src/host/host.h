@@ -58,10 +58,12 @@ void Host_Set_Mode(Host_Mode mode);
 // Read by the fatal-error path, to show its message on the console.
 Host_Mode Host_Current_Mode();
 // 64 000 palette indices, pixel (x, y) at y * 320 + x. The graphics primitives and the
-// picture decoder write here at any time; the next wait or poll shows it.
+// picture decoder write here at any time; the next wait or poll shows it. Every write goes
+// through a fresh call: a host may look for changes only after one (a pointer kept for reads,
+// as the computer player's planner keeps it, is fine).
 std::uint8_t* Host_Frame();
-// 256 entries of red, green, blue, each 0..63; written like the frame, and a change alone
-// shows at the next present (the explosion flash, the pulsing hidden text).
+// 256 entries of red, green, blue, each 0..63; written like the frame (through a fresh call),
+// and a change alone shows at the next present (the explosion flash, the pulsing hidden text).
 std::uint8_t* Host_Palette();
 
 // ---- Text console (80 x 25, 16 colours; rows and columns 1-based as the game counts them)

@@ -106,7 +106,10 @@ void Key_Up(const SDL_KeyboardEvent& key) {
 }
 }  // namespace
 
+unsigned long long events_handled = 0;
+
 void Handle(const SDL_Event& e) {
+  ++events_handled;
   switch (e.type) {
     case SDL_QUIT: quit = true; break;
     case SDL_WINDOWEVENT:
@@ -149,6 +152,10 @@ void Drain_Events() {
     last_fetch = now;
     SDL_PumpEvents();
   }
+  Take_Queued_Events();
+}
+
+void Take_Queued_Events() {
   SDL_Event e;
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(e);
 }

@@ -75,6 +75,10 @@ struct Screen {
 
   std::uint8_t frame[320 * 200]{};
   std::uint8_t palette[768]{};
+  // Set by Host_Frame and Host_Palette: until the game asks for either again, the picture is
+  // what was last compared, and an idle loop's wake-up need not compare 64 000 bytes that have
+  // long left the cache.
+  bool touched = true;
   Host_Mode mode = Host_Mode::Text;
   Console_Grid console;
   std::string mirror;  // console text not yet echoed to standard output
@@ -138,10 +142,21 @@ extern Mouse mouse;
 
 // Takes in every pending SDL event.
 void Drain_Events();
+// Takes only the events already in SDL's queue (pushed ones, those a wait brought), without
+// asking the window system for more.
+void Take_Queued_Events();
 // SDL's wait for an event has just fetched the window system's events and found none: the next
 // Drain_Events need not fetch them again.
 void Events_Fetched();
 void Handle(const SDL_Event& e);
+// The sleep until the next event (sdl_event_wait.cpp). Start_Event_Wait picks how, once the
+// window exists; Wait_For_Event sleeps up to `ms`, waking at once for the window system's
+// events and for any pushed by another thread (a signal's), takes in what came, and is true
+// when an event was handled.
+void Start_Event_Wait(SDL_Window* window);
+bool Wait_For_Event(int ms);
+// Counts every event handled, so that a wait can tell whether anything came while it slept.
+extern unsigned long long events_handled;
 // Confines the system pointer to the game's rectangle while the game shows its cursor.
 void Apply_Mouse_Rect();
 // True once the window was closed or a signal asked the game to end.

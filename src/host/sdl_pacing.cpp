@@ -37,7 +37,6 @@ struct Pacing {
   double requested_wait = 0;  // seconds, for the pacing benchmark
   unsigned long long waits_seen[Poll_Kinds]{};
   Clock::time_point last_clock_service{};
-  Clock::time_point last_drain{};
   double day_offset = 0;  // seconds since midnight at `start`
   Clock::time_point start;
 };
@@ -49,13 +48,7 @@ Pacing p;
 bool Wait_Event_Until(Clock::time_point wake) {
   const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now()).count();
   if (ms <= 0 || Quit_Requested()) return false;
-  SDL_Event e;
-  if (!SDL_WaitEventTimeout(&e, static_cast<int>(ms))) {
-    Events_Fetched();
-    return false;
-  }
-  Handle(e);
-  return true;
+  return Wait_For_Event(static_cast<int>(ms));
 }
 
 // Sleeps until the deadline (up to a millisecond after it: the accumulator makes the next wait
@@ -64,19 +57,23 @@ bool Wait_Event_Until(Clock::time_point wake) {
 // present on waking then shows the game as it is at that moment, never ahead of it, and the
 // waits of an animation wake the machine once a frame.
 void Sleep_Until(Clock::time_point deadline) {
+  // The game draws nothing while it sleeps here: after the first look, the frame needs another
+  // only when its present was put off to the display rate, or an event came (the pointer moved,
+  // the window was uncovered).
+  bool look = true;
+  unsigned long long events_seen = events_handled;
   for (;;) {
-    // Taking in events costs a trip to the window system; a few milliseconds late is unnoticed,
-    // and runs of tiny waits (a hole dug pixel by pixel) would otherwise pay it thousands of times.
-    const Clock::time_point now = Clock::now();
-    if (now - p.last_drain >= 4ms) {
-      p.last_drain = now;
-      Drain_Events();
-    }
+    // Asking the window system for events costs a dozen system calls; the wait below asks it
+    // anyway, and wakes at once for anything that comes.
+    Take_Queued_Events();
     End_If_Closed();
-    Clock::time_point due = Present_If_Changed();
+    look = look || events_seen != events_handled;
+    events_seen = events_handled;
+    Clock::time_point due = look ? Present_If_Changed() : Clock::time_point::max();
     if (Clock::now() >= deadline) return;
     if (due != Clock::time_point::max() && deadline < due + screen.refresh) due = deadline;
     Wait_Event_Until(std::min(deadline, due));
+    look = due != Clock::time_point::max();
   }
 }
 
@@ -107,7 +104,10 @@ void Input_Poll(Poll_Kind kind, bool (*found)()) {
   End_If_Closed();
   const bool paced = p.waits_seen[kind] != p.waits;
   p.waits_seen[kind] = p.waits;
-  if (found() || paced) {
+  // A loop that paces itself is shown by its own waits, the next one a moment away: comparing
+  // the frame here as well would do it twice a pass for nothing.
+  if (paced) return;
+  if (found()) {
     Present_If_Changed();
     return;
   }

@@ -270,6 +270,8 @@ bool Changed() {
   if (s.mode == Host_Mode::Text) return w.console.chars != s.console.chars || w.console.attrs != s.console.attrs;
   if (w.cursor != mouse.visible) return true;
   if (mouse.visible && (w.cursor_x != mouse.x / 2 || w.cursor_y != mouse.y)) return true;
+  if (!s.touched) return false;
+  s.touched = false;  // compared now, and presented if it differs
   return std::memcmp(w.frame.data(), s.frame, sizeof s.frame) != 0 ||
          std::memcmp(w.palette.data(), s.palette, sizeof s.palette) != 0;
 }
@@ -298,6 +300,7 @@ bool Open_Window() {
   if (SDL_GetWindowDisplayMode(s.window, &dm) == 0 && dm.refresh_rate >= 30)
     s.refresh = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / dm.refresh_rate));
   SDL_ShowCursor(SDL_DISABLE);  // the game's own cursor is drawn into the picture when it wants one
+  Start_Event_Wait(s.window);
   return true;
 }
 
@@ -417,8 +420,14 @@ using sdl_host::screen;
 // The text console lives on behind the graphics screen: the game clears it when it wants to.
 void Host_Set_Mode(Host_Mode mode) { screen.mode = mode; }
 Host_Mode Host_Current_Mode() { return screen.mode; }
-std::uint8_t* Host_Frame() { return screen.frame; }
-std::uint8_t* Host_Palette() { return screen.palette; }
+std::uint8_t* Host_Frame() {
+  screen.touched = true;
+  return screen.frame;
+}
+std::uint8_t* Host_Palette() {
+  screen.touched = true;
+  return screen.palette;
+}
 
 void Host_Text_Colour(int foreground, int background) { screen.console.Set_Colour(foreground, background); }
 void Host_Text_Clear() {
