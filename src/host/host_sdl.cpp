@@ -17,7 +17,6 @@
 #include <cstring>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "host/command_line.h"
 #include "host/full_screen_choice.h"
@@ -94,16 +93,14 @@ void Host_Mailbox_Write(int value) { mailbox.Write(static_cast<std::uint8_t>(val
 
 bool Host_Mailbox_Wait_Idle(double seconds) {
   const Clock::time_point deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-  Clock::time_point next_look = Clock::now() + 10ms;
-  while (mailbox.Read() != 0) {
+  for (std::uint8_t code = mailbox.Read(); code != 0; code = mailbox.Read()) {
     const Clock::time_point now = Clock::now();
     if (now >= deadline) return false;
-    if (now >= next_look) {  // a server that never answers keeps the game waiting for seconds
-      next_look = now + 10ms;
-      sdl_host::Drain_Events();
-      sdl_host::End_If_Closed();
-    }
-    std::this_thread::sleep_for(200us);  // the server answers within a millisecond or two
+    // The server's clear wakes this at once; a server that never answers keeps the game
+    // waiting for seconds, so the window is looked at every 10 ms meanwhile.
+    mailbox.Wait_For_Change(code, std::min<Clock::duration>(deadline - now, 10ms));
+    sdl_host::Drain_Events();
+    sdl_host::End_If_Closed();
   }
   return true;
 }

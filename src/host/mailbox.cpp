@@ -1,11 +1,18 @@
 #include "host/mailbox.h"
 
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <setjmp.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <ctime>
 
 namespace {
 // Another program may cut the file short under our mapping (an older game re-creating it, a
@@ -46,6 +53,15 @@ bool Guarded(Access&& access) {
   access_exit = nullptr;
   return true;
 }
+
+// The mapping starts on a page, so the byte opens an aligned word; the rest of the word lies
+// past the end of the one-byte file, which the page still holds. Shared between the programs
+// (not a private futex), keyed by the file. A page gone with a cut file makes the kernel refuse
+// the call rather than fault.
+long Futex(std::uint8_t* byte, int op, std::uint32_t value, const timespec* limit) {
+  return syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(byte), op, value, limit, nullptr, 0);
+}
+void Wake_Sleepers(std::uint8_t* byte) { Futex(byte, FUTEX_WAKE, INT_MAX, nullptr); }
 }  // namespace
 
 bool Mailbox::Map(int fd) {
@@ -100,7 +116,9 @@ std::uint8_t Mailbox::Read() const {
 }
 
 void Mailbox::Write(std::uint8_t value) {
-  if (byte_) Guarded([&] { __atomic_store_n(byte_, value, __ATOMIC_RELEASE); });
+  if (!byte_) return;
+  Guarded([&] { __atomic_store_n(byte_, value, __ATOMIC_RELEASE); });
+  Wake_Sleepers(byte_);
 }
 
 bool Mailbox::Clear_If(std::uint8_t expected) {
@@ -110,5 +128,28 @@ bool Mailbox::Clear_If(std::uint8_t expected) {
     cleared = __atomic_compare_exchange_n(byte_, &expected, static_cast<std::uint8_t>(0), false, __ATOMIC_ACQ_REL,
                                           __ATOMIC_ACQUIRE);
   });
+  if (cleared) Wake_Sleepers(byte_);
   return cleared;
+}
+
+void Mailbox::Wait_For_Change(std::uint8_t seen, std::chrono::nanoseconds limit) const {
+  if (!byte_ || limit <= std::chrono::nanoseconds::zero()) return;
+  volatile std::uint32_t word = 0;
+  const bool mapped =
+      Guarded([&] { word = __atomic_load_n(reinterpret_cast<const std::uint32_t*>(byte_), __ATOMIC_ACQUIRE); });
+  const std::uint32_t seen_word = word;
+  if (mapped && *reinterpret_cast<const std::uint8_t*>(&seen_word) != seen) return;
+  const auto To_Timespec = [](std::chrono::nanoseconds span) {
+    timespec ts{};
+    ts.tv_sec = static_cast<time_t>(span.count() / 1'000'000'000);
+    ts.tv_nsec = static_cast<long>(span.count() % 1'000'000'000);
+    return ts;
+  };
+  // The kernel sleeps only while the word is still what was read, so a write in between is
+  // never slept through.
+  const timespec span = To_Timespec(limit);
+  if (mapped && (Futex(byte_, FUTEX_WAIT, seen_word, &span) == 0 || errno != EFAULT)) return;
+  // The file was cut short: nothing can change it but a new byte, looked for again shortly.
+  const timespec pause = To_Timespec(std::min<std::chrono::nanoseconds>(limit, std::chrono::milliseconds(10)));
+  nanosleep(&pause, nullptr);
 }

@@ -1,9 +1,11 @@
 // The one-byte mailbox between the game and its sound server: the file SNDSRV.MBX in the run's
 // sound channel (or the current directory), mapped shared by both programs. Reads and writes
 // are atomic, and safe when another program cuts the file short: the missing byte reads as 0
-// (idle).
+// (idle). The mapped word the byte opens is also a futex, so that neither program has to poll
+// the other: each change wakes a sleeper at once.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 inline constexpr const char* Mailbox_File = "SNDSRV.MBX";
@@ -24,9 +26,13 @@ class Mailbox {
   bool Is_Open() const { return byte_ != nullptr; }
 
   std::uint8_t Read() const;
+  // Every change wakes the other program if it sleeps in Wait_For_Change.
   void Write(std::uint8_t value);
   // Sets the mailbox to 0 only if it still holds `expected` (the server, after acting on it).
   bool Clear_If(std::uint8_t expected);
+  // Sleeps while the mailbox still holds `seen`, at most `limit`; a write or clear by either
+  // program, or a signal, ends it at once. Returns at once when the mailbox is not mapped.
+  void Wait_For_Change(std::uint8_t seen, std::chrono::nanoseconds limit) const;
 
  private:
   bool Map(int fd);

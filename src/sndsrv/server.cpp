@@ -1,14 +1,10 @@
 #include "sndsrv/server.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <pthread.h>
-#include <sys/eventfd.h>
 #include <sys/prctl.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -26,16 +22,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// While the game is sending (a code taken within the last Busy_Span) the mailbox is read every
-// millisecond, so that effects in quick succession do not overwrite one another. In a quiet
-// spell the main thread sleeps and the audio thread, which wakes for every buffer anyway, looks
-// at the mailbox after each one and rings the Bell when it holds a code: a sleep's wake-up costs
-// 30 to 60 microseconds on a virtual machine, so a thousand a second would cost some 3 % of a
-// core there for a game left on its menu. The first request after a pause then waits up to one
-// buffer (23 ms). Without any audio device the quiet poll is a plain Quiet_Poll sleep.
-constexpr auto Busy_Poll = 1ms;
-constexpr auto Busy_Span = 2s;
-constexpr auto Quiet_Poll = 10ms;
 // The game's process is looked at ten times a second, so the server outlives it by 0.1 s; once
 // a second when the game is the server's parent, whose end the kernel signals at once.
 constexpr auto Watch_Interval = 100ms;
@@ -57,18 +43,6 @@ void Install_Signal_Handlers() {
   sigaction(SIGHUP, &action, nullptr);
 }
 
-timespec To_Timespec(std::chrono::nanoseconds span) {
-  timespec ts{};
-  ts.tv_sec = static_cast<time_t>(span.count() / 1'000'000'000);
-  ts.tv_nsec = static_cast<long>(span.count() % 1'000'000'000);
-  return ts;
-}
-
-void Sleep_For(std::chrono::nanoseconds span) {
-  const timespec ts = To_Timespec(span);
-  clock_nanosleep(CLOCK_MONOTONIC, 0, &ts, nullptr);
-}
-
 // SIGTERM and friends are kept from the threads SDL starts, so that they wake the main thread.
 void Block_Stop_Signals(bool block) {
   sigset_t set;
@@ -77,47 +51,6 @@ void Block_Stop_Signals(bool block) {
   sigaddset(&set, SIGINT);
   sigaddset(&set, SIGHUP);
   pthread_sigmask(block ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
-}
-
-// Rung from the audio thread when the mailbox holds a code; the main thread sleeps on it.
-class Bell {
- public:
-  Bell() : fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
-  ~Bell() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Bell(const Bell&) = delete;
-  Bell& operator=(const Bell&) = delete;
-  bool Usable() const { return fd_ >= 0; }
-
-  // On the audio thread: rings once until the sleeper has woken.
-  void Ring() {
-    if (rung_.exchange(true)) return;
-    const std::uint64_t one = 1;
-    (void)!write(fd_, &one, sizeof one);
-  }
-  // Sleeps until rung, a signal, or `limit`.
-  void Wait(std::chrono::nanoseconds limit) {
-    pollfd wait{fd_, POLLIN, 0};
-    const timespec ts = To_Timespec(limit);
-    ppoll(&wait, 1, &ts, nullptr);
-    std::uint64_t count = 0;
-    (void)!read(fd_, &count, sizeof count);
-    rung_.store(false);  // the caller reads the mailbox after this, so no code slips by
-  }
-
- private:
-  int fd_;
-  std::atomic<bool> rung_{false};
-};
-
-struct Mailbox_Watch {
-  const Mailbox* box;
-  Bell* bell;
-};
-void Ring_If_Code(void* data) {
-  const auto* watch = static_cast<const Mailbox_Watch*>(data);
-  if (watch->box->Read() != 0) watch->bell->Ring();
 }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
@@ -319,17 +252,12 @@ int Run_Sound_Server(pid_t game_pid, const Sound_Places& places) {
   Block_Stop_Signals(true);
   out.Open();  // without any device the server stays to answer the game, silent
   Block_Stop_Signals(false);
-  Bell bell;
-  Mailbox_Watch watch{&box, &bell};
-  const bool rung = out.Is_Open() && bell.Usable();
-  if (rung) out.On_Each_Buffer(Ring_If_Code, &watch);
   Server server(box, out, places);
 
   // Started by the game itself, the server hears of its end from the kernel (the death signal
   // above) and need look at it only now and then; every wake-up costs CPU in a quiet spell.
   const auto watch_every = parent == game_pid ? Parent_Watch_Interval : Watch_Interval;
   auto next_watch = Clock::now() + watch_every;
-  auto last_code_at = Clock::now();
   while (!stop_signal) {
     const std::uint8_t code = box.Read();
     if (code != Sound_Code::Idle && !server.Take(code)) break;
@@ -341,19 +269,10 @@ int Run_Sound_Server(pid_t game_pid, const Sound_Places& places) {
       }
       next_watch = now + watch_every;
     }
-    if (code != Sound_Code::Idle) {
-      last_code_at = now;
-    } else {
-      if (now - last_code_at < Busy_Span) {
-        Sleep_For(Busy_Poll);
-      } else if (rung) {
-        bell.Wait(watch_every);
-      } else {
-        Sleep_For(Quiet_Poll);
-      }
-    }
+    // Each write of the game wakes this at once, and so does a signal; a quiet spell costs one
+    // wake-up per look at the game.
+    if (code == Sound_Code::Idle) box.Wait_For_Change(Sound_Code::Idle, next_watch - now);
   }
-  out.On_Each_Buffer(nullptr, nullptr);
   out.Close();
   box.Close();
   return 0;
