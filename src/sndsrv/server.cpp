@@ -1,14 +1,11 @@
 #include "sndsrv/server.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <pthread.h>
-#include <sys/eventfd.h>
 #include <sys/prctl.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -27,12 +24,9 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 // While the game is sending (a code taken within the last Busy_Span) the mailbox is read every
-// millisecond, so that effects in quick succession do not overwrite one another. In a quiet
-// spell the main thread sleeps and the audio thread, which wakes for every buffer anyway, looks
-// at the mailbox after each one and rings the Bell when it holds a code: a sleep's wake-up costs
-// 30 to 60 microseconds on a virtual machine, so a thousand a second would cost some 3 % of a
-// core there for a game left on its menu. The first request after a pause then waits up to one
-// buffer (23 ms). Without any audio device the quiet poll is a plain Quiet_Poll sleep.
+// millisecond, so that effects in quick succession do not overwrite one another; in a quiet
+// spell every Quiet_Poll: a sleep's wake-up costs 30 to 60 microseconds on a virtual machine,
+// so a thousand a second would cost some 3 % of a core there for a game left on its menu.
 constexpr auto Busy_Poll = 1ms;
 constexpr auto Busy_Span = 2s;
 constexpr auto Quiet_Poll = 10ms;
@@ -77,47 +71,6 @@ void Block_Stop_Signals(bool block) {
   sigaddset(&set, SIGINT);
   sigaddset(&set, SIGHUP);
   pthread_sigmask(block ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
-}
-
-// Rung from the audio thread when the mailbox holds a code; the main thread sleeps on it.
-class Bell {
- public:
-  Bell() : fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
-  ~Bell() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Bell(const Bell&) = delete;
-  Bell& operator=(const Bell&) = delete;
-  bool Usable() const { return fd_ >= 0; }
-
-  // On the audio thread: rings once until the sleeper has woken.
-  void Ring() {
-    if (rung_.exchange(true)) return;
-    const std::uint64_t one = 1;
-    (void)!write(fd_, &one, sizeof one);
-  }
-  // Sleeps until rung, a signal, or `limit`.
-  void Wait(std::chrono::nanoseconds limit) {
-    pollfd wait{fd_, POLLIN, 0};
-    const timespec ts = To_Timespec(limit);
-    ppoll(&wait, 1, &ts, nullptr);
-    std::uint64_t count = 0;
-    (void)!read(fd_, &count, sizeof count);
-    rung_.store(false);  // the caller reads the mailbox after this, so no code slips by
-  }
-
- private:
-  int fd_;
-  std::atomic<bool> rung_{false};
-};
-
-struct Mailbox_Watch {
-  const Mailbox* box;
-  Bell* bell;
-};
-void Ring_If_Code(void* data) {
-  const auto* watch = static_cast<const Mailbox_Watch*>(data);
-  if (watch->box->Read() != 0) watch->bell->Ring();
 }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
@@ -319,10 +272,6 @@ int Run_Sound_Server(pid_t game_pid, const Sound_Places& places) {
   Block_Stop_Signals(true);
   out.Open();  // without any device the server stays to answer the game, silent
   Block_Stop_Signals(false);
-  Bell bell;
-  Mailbox_Watch watch{&box, &bell};
-  const bool rung = out.Is_Open() && bell.Usable();
-  if (rung) out.On_Each_Buffer(Ring_If_Code, &watch);
   Server server(box, out, places);
 
   // Started by the game itself, the server hears of its end from the kernel (the death signal
@@ -344,16 +293,9 @@ int Run_Sound_Server(pid_t game_pid, const Sound_Places& places) {
     if (code != Sound_Code::Idle) {
       last_code_at = now;
     } else {
-      if (now - last_code_at < Busy_Span) {
-        Sleep_For(Busy_Poll);
-      } else if (rung) {
-        bell.Wait(watch_every);
-      } else {
-        Sleep_For(Quiet_Poll);
-      }
+      Sleep_For(now - last_code_at < Busy_Span ? Busy_Poll : Quiet_Poll);
     }
   }
-  out.On_Each_Buffer(nullptr, nullptr);
   out.Close();
   box.Close();
   return 0;

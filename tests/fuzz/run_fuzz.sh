@@ -36,8 +36,8 @@ case "$target" in
     for f in "$root"/src/sndsrv/*.cpp; do
       case "$(basename "$f")" in main.cpp | log.cpp) ;; *) sources+=("$f") ;; esac
     done
-    read -r -a cflags <<<"$(pkg-config --cflags sdl2 SDL2_mixer alsa)"
-    read -r -a libraries <<<"$(pkg-config --libs sdl2 SDL2_mixer alsa)"
+    read -r -a cflags <<<"$(pkg-config --cflags sdl2 alsa)"
+    read -r -a libraries <<<"$(pkg-config --libs sdl2 alsa)"
     sources+=("${cflags[@]}")
     ;;
   runner_script) sources=("$fuzz/script_fuzz.cpp" "$root/src/host/headless_script.cpp") ;;
