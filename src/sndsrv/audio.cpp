@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <cstdio>
 
 #include "sndsrv/log.h"
 #include "sndsrv/module.h"
@@ -22,7 +22,7 @@ constexpr int Frames = 1024;
 // with room for the effects on top: music is scaled by volume (of 128) times this, over 2^15.
 constexpr int Music_Gain = 128;
 // A module holds at most 128 patterns of 8 channels and 31 samples of 128 kB: 5 MB.
-constexpr std::streamoff Module_Bytes_Max = 8 << 20;
+constexpr std::size_t Module_Bytes_Max = 8 << 20;
 }  // namespace
 
 namespace {
@@ -49,21 +49,25 @@ void Skip_Alsa_Without_Device(std::string& why) {
   SDL_SetHint(SDL_HINT_AUDIODRIVER, (drivers + "dummy").c_str());
 }
 
-// The module file at `path`, parsed, or nullopt with `why`.
+// The module file at `path`, parsed, or nullopt with `why`. Read with stdio, as everything the
+// server reads: streams would bring half a megabyte of code into its memory.
 std::optional<Module> Read_Module(const std::string& path, std::string& why) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
     why = std::strerror(errno);
     return std::nullopt;
   }
-  const std::streamoff size = in.tellg();
-  if (size < 0 || size > Module_Bytes_Max) {
-    why = "larger than any module (" + std::to_string(size) + " bytes)";
+  const long size = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
+  if (size < 0 || static_cast<unsigned long>(size) > Module_Bytes_Max) {
+    std::fclose(f);
+    why = size < 0 ? "cannot read it" : "larger than any module (" + std::to_string(size) + " bytes)";
     return std::nullopt;
   }
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+  std::rewind(f);
+  const bool read = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  std::fclose(f);
+  if (!read) {
     why = "cannot read it";
     return std::nullopt;
   }
@@ -118,10 +122,11 @@ bool Sound_Output::Open_Device() {
 
 bool Sound_Output::Open() {
   if (open_) return true;
-  // Converting a sound takes a buffer of its size or more for a moment. Left to itself, the
-  // allocator raises its threshold for mapping such blocks to the size of the first one freed,
-  // and later sounds are converted in the heap, which then stays grown around the kept copies.
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  // A sound or a module is read into blocks of tens of kilobytes that are freed again at once.
+  // Mapped apart from the heap, they give their pages back; in the heap they would leave it
+  // grown around what is kept. (Left to itself, the allocator also raises its threshold for
+  // mapping to the size of the first such block freed.)
+  mallopt(M_MMAP_THRESHOLD, 16 * 1024);
   // The server's own handlers see SIGTERM and SIGINT; SDL's would only queue an event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   snd_lib_error_set_handler(Quiet_Alsa);
@@ -210,6 +215,9 @@ void Sound_Output::Load_Effect(int slot, const std::string& path) {
   SDL_FreeWAV(data);
   if (effect->samples.empty()) return fail();
   effect->step = static_cast<std::uint32_t>((static_cast<std::uint64_t>(spec.freq) << 16) / Rate);
+  // Without a device nobody hears it: the slot keeps the file's name, checked and decoded as
+  // anywhere else so that the same faults are told, but not its samples.
+  if (!device_) effect->samples = std::vector<std::int16_t>();
   effects_[i] = std::move(effect);
   effect_paths_[i] = path;
 }
