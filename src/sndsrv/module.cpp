@@ -222,7 +222,9 @@ void Module_Player::Start_Row() {
   for (int i = 0; i < module_.channels; ++i) {
     Channel& c = channels_[i];
     const std::uint8_t* cell = module_.Cell(pattern, row_, i);
-    const int sample = (cell[0] & 0xF0) | cell[2] >> 4;
+    // The sample's number has five bits: 32 and more are nothing, and keep the last one.
+    int sample = (cell[0] & 0xF0) | cell[2] >> 4;
+    if (sample > Module::Samples) sample = 0;
     const int period = (cell[0] & 0x0F) << 8 | cell[1];
     c.effect = cell[2] & 0x0F;
     c.param = cell[3];
