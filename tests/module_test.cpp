@@ -242,7 +242,9 @@ TEST(ModulePlayer, EffectsChangeTheNoteTickByTick) {
     const std::vector<Heard> heard = Heard_Each_Tick(Effect_Module(c.first, c.second), 12);
     for (int t = 0; t < 12; ++t) {
       const int period = t < static_cast<int>(c.periods.size()) ? c.periods[t] : 0;
-      if (period != 0) EXPECT_NEAR(heard[t].period, period, 1) << c.what << ", tick " << t;
+      if (period != 0) {
+        EXPECT_NEAR(heard[t].period, period, 1) << c.what << ", tick " << t;
+      }
       EXPECT_NEAR(heard[t].volume, c.volumes[t], 1) << c.what << ", tick " << t;
     }
   }
