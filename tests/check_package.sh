@@ -10,7 +10,7 @@ deb="$dir/ordnax_${version}_$(dpkg --print-architecture).deb"
 [[ -f "$deb" ]] || { echo "no $deb"; ls "$dir"; exit 1; }
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for lib in libc6 libstdc++6 libgcc-s1 libsdl2-2.0-0 libsdl2-mixer-2.0-0 libasound2; do
+for lib in libc6 libstdc++6 libgcc-s1 libsdl2-2.0-0 libasound2; do
   [[ ",$depends," == *", $lib "* || ",$depends," == *",$lib "* ]] || { echo "missing dependency: $lib"; exit 1; }
 done
 [[ "$(dpkg-deb -f "$deb" Section)" == games ]] || { echo "not in section games"; exit 1; }

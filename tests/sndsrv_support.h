@@ -103,8 +103,8 @@ inline void Write_Sine_Wav(const fs::path& path, double seconds, double hz = 440
 }
 
 // The smallest 4-channel "M.K." module that sounds: one looped 64-byte sine cycle as sample 1,
-// one pattern whose first row starts it on channel 1, a song of that one pattern.
-inline void Write_Test_Module(const fs::path& path) {
+// one pattern whose first row starts it on channel 1, a song of that one pattern (7.68 s).
+inline std::string Test_Module_Bytes() {
   constexpr int Sample_Bytes = 64;
   std::string mod(1084 + 64 * 4 * 4 + Sample_Bytes, '\0');
   auto put_be16 = [&](std::size_t at, int v) {
@@ -130,6 +130,22 @@ inline void Write_Test_Module(const fs::path& path) {
   for (int i = 0; i < Sample_Bytes; ++i) {
     mod[1084 + 1024 + i] = static_cast<char>(std::lround(100 * std::sin(2 * M_PI * i / Sample_Bytes)));
   }
+  return mod;
+}
+inline void Write_Test_Module(const fs::path& path) { Write_File(path, Test_Module_Bytes()); }
+
+// The same tone, cut short: speed 3 (0.06 s a row), the note cut (C00) on row 5 and the song
+// ended (D00) on row 9: 0.3 s of tone, 0.3 s of silence.
+inline void Write_Blip_Module(const fs::path& path) {
+  std::string mod = Test_Module_Bytes();
+  auto effect = [&](int row, int channel, int effect, int param) {
+    const std::size_t at = 1084 + (row * 4 + channel) * 4;
+    mod[at + 2] = static_cast<char>((mod[at + 2] & 0xF0) | effect);
+    mod[at + 3] = static_cast<char>(param);
+  };
+  effect(0, 1, 0xF, 3);
+  effect(5, 0, 0xC, 0);
+  effect(9, 1, 0xD, 0);
   Write_File(path, mod);
 }
 

@@ -106,6 +106,86 @@ TEST_F(SoundServer, MusicPlaysUntilStopped) {
   Quit_And_Expect_Exit();
 }
 
+// The loudness of the output in windows of 50 ms over the next `seconds`; how often it goes from
+// quiet to loud.
+int Onsets(const Disk_Output& out, double seconds) {
+  const std::size_t from = out.Size(), window = Output_Bytes(0.05);
+  int onsets = 0;
+  bool loud = false;
+  for (std::size_t at = from; at + window <= from + Output_Bytes(seconds); at += window) {
+    const double rms = out.Rms(at, at + window);
+    if (rms > Loud && !loud) ++onsets;
+    if (rms > Loud) loud = true;
+    if (rms < Silent) loud = false;
+  }
+  return onsets;
+}
+
+TEST_F(SoundServer, MusicLoopsOrPlaysOnceAsAsked) {
+  Write_Blip_Module(Dir() / "DATA/MUSIC/BLIP.MOD");
+  Start();
+  Load_Standard();
+  // 0.3 s of tone, 0.3 s of silence, over and over: four times in 2.4 s (one may fall at the
+  // edge of the span).
+  ASSERT_TRUE(game_.Send(1, {"DATA\\MUSIC\\BLIP.MOD", " 1 ", " 1 ", " 1 ", " 0 "}));
+  EXPECT_GE(Onsets(out_, 2.4), 3);
+  // Once: the tone, then silence for good. Played to its end, the same module starts again.
+  ASSERT_TRUE(game_.Send(2, {" 1 "}));
+  ASSERT_TRUE(game_.Send(1, {"DATA\\MUSIC\\BLIP.MOD", " 0 ", " 1 ", " 1 ", " 0 "}));
+  EXPECT_EQ(Onsets(out_, 1.8), 1);
+  EXPECT_LT(out_.Rms_Ahead(0, 0.5), Silent);
+  ASSERT_TRUE(game_.Send(1, {"DATA\\MUSIC\\BLIP.MOD", " 0 ", " 1 ", " 1 ", " 0 "}));
+  EXPECT_GT(out_.Rms_Ahead(0.05, 0.2), Loud) << "over, so started again";
+  Quit_And_Expect_Exit();
+}
+
+TEST_F(SoundServer, EffectsSoundOverTheMusicEachAtItsOwnVolume) {
+  Start();
+  Load_Standard();
+  ASSERT_TRUE(game_.Send(1, Module_Command));
+  const double music = out_.Rms_Ahead(0.1, 0.3);
+  EXPECT_GT(music, Loud);
+  ASSERT_TRUE(game_.Send(57));  // LOW.WAV, a second long
+  EXPECT_GT(out_.Rms_Ahead(0.05, 0.3), 1.3 * music) << "the effect on top of the music";
+  std::this_thread::sleep_for(1000ms);
+  EXPECT_NEAR(out_.Rms_Ahead(0, 0.3), music, 0.1 * music) << "the music alone again";
+
+  ASSERT_TRUE(game_.Send(4, {" 100 ", " 0 ", " 100 "}));
+  ASSERT_TRUE(game_.Send(57));
+  EXPECT_NEAR(out_.Rms_Ahead(0.05, 0.3), music, 0.1 * music) << "effects at volume 0";
+  std::this_thread::sleep_for(1000ms);
+  ASSERT_TRUE(game_.Send(4, {" 0 ", " 100 ", " 0 "}));
+  ASSERT_TRUE(game_.Send(57));
+  EXPECT_GT(out_.Rms_Ahead(0.05, 0.3), Loud) << "the effect alone, the music at volume 0";
+  std::this_thread::sleep_for(1000ms);
+  EXPECT_LT(out_.Rms_Ahead(0, 0.3), Silent);
+  Quit_And_Expect_Exit();
+}
+
+TEST_F(SoundServer, ASlotReloadedOrEmptiedSilencesItsVoices) {
+  Write_Sine_Wav(Dir() / "DATA/SOUNDS/MID.WAV", 1.0, 530, 0.3);
+  Start();
+  std::vector<std::string> names = {"DATA\\SOUNDS\\SHORT.WAV", "DATA\\SOUNDS\\LOW.WAV",   "DATA\\SOUNDS\\HIGH.WAV",
+                                    "DATA\\SOUNDS\\SHORT.WAV", "DATA\\SOUNDS\\SHORT.WAV", "DATA\\SOUNDS\\SHORT.WAV",
+                                    "DATA\\SOUNDS\\SHORT.WAV", "DATA\\SOUNDS\\MID.WAV"};
+  ASSERT_TRUE(game_.Send(3, names));
+  ASSERT_TRUE(game_.Send(4, {" 100 ", " 100 ", " 100 "}));
+  // Three tones of a second each, in slots 2, 3 and 8.
+  for (std::uint8_t code : {57, 58, 63}) ASSERT_TRUE(game_.Send(code));
+  const double three = out_.Rms_Ahead(0, 0.1);
+  EXPECT_GT(three, Loud);
+  names[1] = "DATA\\SOUNDS\\HIGH.WAV";
+  names[2] = "";
+  ASSERT_TRUE(game_.Send(3, names));  // slot 2 takes another file, slot 3 is emptied
+  const double one = out_.Rms_Ahead(0.05, 0.3);
+  EXPECT_GT(one, Loud) << "slot 8 kept its file and plays on";
+  EXPECT_LT(one, 0.75 * three) << "slots 2 and 3 fell silent";
+  std::this_thread::sleep_for(1000ms);
+  ASSERT_TRUE(game_.Send(57));
+  EXPECT_GT(out_.Rms_Ahead(0, 0.2), Loud) << "slot 2 plays its new file";
+  Quit_And_Expect_Exit();
+}
+
 TEST_F(SoundServer, RefusedNamesAndBrokenFilesCostOnlyTheirSound) {
   Start();
   Write_File(Dir() / "DATA/SOUNDS/BROKEN.WAV", "RIFF\x10\x00\x00\x00WAVEnonsense");
@@ -127,8 +207,11 @@ TEST_F(SoundServer, RefusedNamesAndBrokenFilesCostOnlyTheirSound) {
   ASSERT_TRUE(game_.Send(63));
   EXPECT_GT(out_.Rms_Ahead(0, 0.12), Loud) << "slot 8 is unharmed";
 
-  for (const std::string& module : {(Dir() / "DATA/MUSIC/TEST.MOD").string(), std::string("DATA\\MUSIC\\NONE.MOD"),
-                                    std::string("DATA\\MUSIC\\..\\MUSIC\\TEST.MOD")}) {
+  const std::string test_module = Read_File(Dir() / "DATA/MUSIC/TEST.MOD");
+  Write_File(Dir() / "DATA/MUSIC/BROKEN.MOD", test_module.substr(0, test_module.size() - 1));
+  for (const std::string& module :
+       {(Dir() / "DATA/MUSIC/TEST.MOD").string(), std::string("DATA\\MUSIC\\NONE.MOD"),
+        std::string("DATA\\MUSIC\\..\\MUSIC\\TEST.MOD"), std::string("DATA\\MUSIC\\BROKEN.MOD")}) {
     ASSERT_TRUE(game_.Send(1, {module, " 1 ", " 1 ", " 1 ", " 0 "}));
     EXPECT_LT(out_.Rms_Ahead(0.1, 0.2), Silent) << module;
   }
@@ -142,6 +225,7 @@ TEST_F(SoundServer, RefusedNamesAndBrokenFilesCostOnlyTheirSound) {
   EXPECT_EQ(Count(log, "cannot load the sound DATA/SOUNDS/BROKEN.WAV"), 1) << log;
   EXPECT_EQ(Count(log, "no sound named for slot 7"), 1) << log;
   EXPECT_EQ(Count(log, "cannot load the music DATA/MUSIC/NONE.MOD"), 1) << log;
+  EXPECT_EQ(Count(log, "cannot load the music DATA/MUSIC/BROKEN.MOD: sample 1 runs past the end of the file"), 1) << log;
   Quit_And_Expect_Exit();
 }
 
@@ -268,14 +352,26 @@ TEST_F(SoundServer, BadCommandsAreClearedAndToldOnce) {
   Quit_And_Expect_Exit();
 }
 
+// SDL's dummy driver, asked for or fallen back on: nobody hears it, so no device is opened and
+// no audio thread mixes for nobody; every command is still answered.
 TEST_F(SoundServer, WithoutAnAudioDeviceStillAnswers) {
-  Start("no-such-driver");
-  Load_Standard();
-  ASSERT_TRUE(game_.Send(56));
-  ASSERT_TRUE(game_.Send(1, Module_Command));
-  ASSERT_TRUE(game_.Send(2, {" 1 "}));
-  Quit_And_Expect_Exit();
-  EXPECT_NE(Log().find("dummy"), std::string::npos) << Log();
+  for (const char* driver : {"no-such-driver", "dummy"}) {
+    SCOPED_TRACE(driver);
+    fs::remove(Dir() / "stderr.txt");
+    Start(driver);
+    Load_Standard();
+    ASSERT_TRUE(game_.Send(56));
+    ASSERT_TRUE(game_.Send(1, Module_Command));
+    EXPECT_EQ(std::distance(fs::directory_iterator("/proc/" + std::to_string(server_.Pid()) + "/task"),
+                            fs::directory_iterator{}),
+              1)
+        << "threads";
+    ASSERT_TRUE(game_.Send(1, {"DATA\\MUSIC\\NONE.MOD", " 1 ", " 1 ", " 1 ", " 0 "}));
+    ASSERT_TRUE(game_.Send(2, {" 1 "}));
+    Quit_And_Expect_Exit();
+    EXPECT_EQ(Log().find("dummy") != std::string::npos, std::string(driver) != "dummy") << Log();
+    EXPECT_EQ(Count(Log(), "cannot load the music DATA/MUSIC/NONE.MOD"), 1) << Log();
+  }
 }
 
 // The mailbox file is shared with whatever else runs in the directory: another game starting

@@ -5,8 +5,12 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <cstdio>
 
 #include "sndsrv/log.h"
+#include "sndsrv/module.h"
 #include "sndsrv/wav_header.h"
 
 namespace {
@@ -14,6 +18,11 @@ namespace {
 // underruns a smaller buffer risks on a busy desktop.
 constexpr int Rate = 44100;
 constexpr int Frames = 1024;
+// Our modules at full music volume are as loud as other players make them (about -16 dBFS),
+// with room for the effects on top: music is scaled by volume (of 128) times this, over 2^15.
+constexpr int Music_Gain = 128;
+// A module holds at most 128 patterns of 8 channels and 31 samples of 128 kB: 5 MB.
+constexpr std::size_t Module_Bytes_Max = 8 << 20;
 }  // namespace
 
 namespace {
@@ -40,44 +49,84 @@ void Skip_Alsa_Without_Device(std::string& why) {
   SDL_SetHint(SDL_HINT_AUDIODRIVER, (drivers + "dummy").c_str());
 }
 
-// SDL_mixer keeps a sound in the buffer it converted it in, sized for the conversion's widest
-// step: twice or more what the sound needs at the device's rate. The sound keeps a copy of
-// its own size instead.
-void Keep_Tight(Mix_Chunk* chunk) {
-  if (!chunk->allocated || chunk->alen == 0) return;
-  auto* tight = static_cast<Uint8*>(SDL_malloc(chunk->alen));
-  if (!tight) return;
-  SDL_memcpy(tight, chunk->abuf, chunk->alen);
-  SDL_free(chunk->abuf);
-  chunk->abuf = tight;
+// The module file at `path`, parsed, or nullopt with `why`. Read with stdio, as everything the
+// server reads: streams would bring half a megabyte of code into its memory.
+std::optional<Module> Read_Module(const std::string& path, std::string& why) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    why = std::strerror(errno);
+    return std::nullopt;
+  }
+  const long size = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
+  if (size < 0 || static_cast<unsigned long>(size) > Module_Bytes_Max) {
+    std::fclose(f);
+    why = size < 0 ? "cannot read it" : "larger than any module (" + std::to_string(size) + " bytes)";
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  std::rewind(f);
+  const bool read = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  std::fclose(f);
+  if (!read) {
+    why = "cannot read it";
+    return std::nullopt;
+  }
+  return Parse_Module(std::move(bytes), why);
 }
 }  // namespace
 
 int Mixer_Volume(int percent) {
   const int p = std::clamp(percent, 0, 100);
-  return (p * MIX_MAX_VOLUME + 50) / 100;
+  return (p * 128 + 50) / 100;
 }
 
-bool Sound_Output::Open_Device(const char* forced_driver) {
-  if (forced_driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, forced_driver, SDL_HINT_OVERRIDE);
+Sound_Output::Sound_Output() = default;
+Sound_Output::~Sound_Output() { Close(); }
+
+void Sound_Output::Lock() {
+  if (device_) SDL_LockAudioDevice(device_);
+}
+void Sound_Output::Unlock() {
+  if (device_) SDL_UnlockAudioDevice(device_);
+}
+
+bool Sound_Output::Open_Device() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Log_Line(std::string("cannot start audio: ") + SDL_GetError());
     return false;
   }
-  if (Mix_OpenAudio(Rate, AUDIO_S16SYS, 2, Frames) != 0) {
-    Log_Line(std::string("cannot open the audio device: ") + Mix_GetError());
+  const char* driver = SDL_GetCurrentAudioDriver();
+  if (driver && std::string(driver) == "dummy") {
+    // Nobody hears SDL's dummy device, and its thread would wake 43 times a second to mix for
+    // nobody: the calls keep their state without any device.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return true;
+  }
+  SDL_AudioSpec want{}, have{};
+  want.freq = Rate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = Frames;
+  want.callback = Fill;
+  want.userdata = this;
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);  // SDL converts to what the device takes
+  if (!device_) {
+    Log_Line(std::string("cannot open the audio device: ") + SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
+  mix_.assign(2 * static_cast<std::size_t>(std::max<int>(have.samples, Frames)), 0);
+  SDL_PauseAudioDevice(device_, 0);
   return true;
 }
 
 bool Sound_Output::Open() {
   if (open_) return true;
-  // Converting a sound takes a buffer several times its size for a moment. Left to itself, the
-  // allocator raises its threshold for mapping such blocks to the size of the first one freed,
-  // and later sounds are converted in the heap, which then stays grown around the kept copies.
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  // A sound or a module is read into blocks of tens of kilobytes that are freed again at once.
+  // Mapped apart from the heap, they give their pages back; in the heap they would leave it
+  // grown around what is kept. (Left to itself, the allocator also raises its threshold for
+  // mapping to the size of the first such block freed.)
+  mallopt(M_MMAP_THRESHOLD, 16 * 1024);
   // The server's own handlers see SIGTERM and SIGINT; SDL's would only queue an event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   snd_lib_error_set_handler(Quiet_Alsa);
@@ -90,43 +139,30 @@ bool Sound_Output::Open() {
   }
   std::string no_alsa;
   Skip_Alsa_Without_Device(no_alsa);
-  if (!Open_Device(nullptr)) {
+  if (!Open_Device()) {
     Log_Line("going on without sound (dummy audio driver)");
-    if (!Open_Device("dummy")) return false;
-  } else if (!no_alsa.empty() && std::string(SDL_GetCurrentAudioDriver()) == "dummy") {
+  } else if (!device_ && !no_alsa.empty()) {
     Log_Line("cannot open the audio device: " + no_alsa);
     Log_Line("going on without sound (dummy audio driver)");
   }
-  if ((Mix_Init(MIX_INIT_MOD) & MIX_INIT_MOD) == 0) {
-    Log_Line(std::string("no module player, music stays silent: ") + Mix_GetError());
-  }
-  Mix_AllocateChannels(Channels);
-  silent_ = std::string(SDL_GetCurrentAudioDriver()) == "dummy";
   open_ = true;
   return true;
 }
 
-void Sound_Output::Free_Music() {
-  if (music_) {
-    Mix_HaltMusic();
-    Mix_FreeMusic(music_);
-  }
-  music_ = nullptr;
-  music_path_.clear();
-}
-
 void Sound_Output::Close() {
+  if (device_) {
+    SDL_CloseAudioDevice(device_);  // the callback has returned for good
+    device_ = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
   if (open_) {
-    Mix_SetPostMix(nullptr, nullptr);
-    Mix_HaltChannel(-1);
-    Free_Music();
+    voices_ = {};
+    music_.reset();
+    music_path_.clear();
     for (int i = 0; i < Slots; ++i) {
-      if (chunks_[i]) Mix_FreeChunk(chunks_[i]);
-      chunks_[i] = nullptr;
-      chunk_paths_[i].clear();
+      effects_[i].reset();
+      effect_paths_[i].clear();
     }
-    Mix_CloseAudio();
-    Mix_Quit();
     open_ = false;
   }
   if (sdl_started_) {
@@ -138,81 +174,145 @@ void Sound_Output::Close() {
 void Sound_Output::Load_Effect(int slot, const std::string& path) {
   if (!open_ || slot < 1 || slot > Slots) return;
   const int i = slot - 1;
-  if (chunks_[i] && chunk_paths_[i] == path) return;
-  if (chunks_[i]) Mix_FreeChunk(chunks_[i]);  // halts any channel still playing it
-  chunks_[i] = nullptr;
-  chunk_paths_[i].clear();
+  if (effects_[i] && effect_paths_[i] == path) return;
+  Lock();
+  for (Voice& v : voices_)
+    if (v.slot == slot) v.effect = nullptr;
+  Unlock();
+  effects_[i].reset();
+  effect_paths_[i].clear();
   if (path.empty()) return;
-  // An absurd header is refused before SDL converts the whole sound to the device's format.
+  // An absurd header is refused before SDL reads and converts the whole sound.
   if (const std::string fault = Wav_Header_Fault(path); !fault.empty()) {
     Log_Once("effect " + path, "cannot load the sound " + path + ": its header is refused (" + fault + ")");
     return;
   }
+  auto fail = [&] { Log_Once("effect " + path, "cannot load the sound " + path + ": " + SDL_GetError()); };
   // Opened apart from the decoding, so that a missing file says so rather than "NULL src".
   SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-  chunks_[i] = file ? Mix_LoadWAV_RW(file, 1) : nullptr;
-  if (!chunks_[i]) {
-    Log_Once("effect " + path, "cannot load the sound " + path + ": " + Mix_GetError());
-    return;
+  SDL_AudioSpec spec{};
+  Uint8* data = nullptr;
+  Uint32 bytes = 0;
+  if (!file || !SDL_LoadWAV_RW(file, 1, &spec, &data, &bytes)) return fail();
+  // Kept as signed 16-bit mono at the file's own rate, its frames times two bytes; the mixer
+  // steps through it at the output rate.
+  auto effect = std::make_unique<Effect>();
+  SDL_AudioCVT cvt;
+  const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, spec.freq);
+  if (built == 0) {
+    effect->samples.resize(bytes / 2);
+    std::memcpy(effect->samples.data(), data, effect->samples.size() * 2);
+  } else if (built > 0) {
+    std::vector<Uint8> work(static_cast<std::size_t>(bytes) * cvt.len_mult);
+    std::memcpy(work.data(), data, bytes);
+    cvt.buf = work.data();
+    cvt.len = static_cast<int>(bytes);
+    if (SDL_ConvertAudio(&cvt) == 0) {
+      effect->samples.resize(static_cast<std::size_t>(cvt.len_cvt) / 2);
+      std::memcpy(effect->samples.data(), work.data(), effect->samples.size() * 2);
+    }
   }
-  Keep_Tight(chunks_[i]);
-  chunk_paths_[i] = path;
+  SDL_FreeWAV(data);
+  if (effect->samples.empty()) return fail();
+  effect->step = static_cast<std::uint32_t>((static_cast<std::uint64_t>(spec.freq) << 16) / Rate);
+  // Without a device nobody hears it: the slot keeps the file's name, checked and decoded as
+  // anywhere else so that the same faults are told, but not its samples.
+  if (!device_) effect->samples = std::vector<std::int16_t>();
+  effects_[i] = std::move(effect);
+  effect_paths_[i] = path;
 }
 
 void Sound_Output::Play_Effect(int slot) {
-  if (!open_ || slot < 1 || slot > Slots || !chunks_[slot - 1]) return;
-  Mix_Chunk* chunk = chunks_[slot - 1];
-  if (Mix_PlayChannel(-1, chunk, 0) >= 0) return;
-  // Every channel busy: the newest effect matters more than the one nearly over.
-  const int oldest = Mix_GroupOldest(-1);
-  if (oldest >= 0) {
-    Mix_HaltChannel(oldest);
-    if (Mix_PlayChannel(oldest, chunk, 0) >= 0) return;
+  if (!device_ || slot < 1 || slot > Slots || !effects_[slot - 1]) return;
+  Lock();
+  // Every voice busy: the newest effect matters more than the one nearly over.
+  Voice* voice = &voices_[0];
+  for (Voice& v : voices_) {
+    if (!v.effect) {
+      voice = &v;
+      break;
+    }
+    if (v.started < voice->started) voice = &v;
   }
-  Log_Once("play effect", std::string("cannot play a sound: ") + Mix_GetError());
+  *voice = Voice{effects_[slot - 1].get(), slot, 0, effects_started_++};
+  Unlock();
 }
 
 void Sound_Output::Play_Music(const std::string& path, bool loop) {
   if (!open_) return;
-  if (music_ && music_path_ == path && Mix_PlayingMusic()) return;
-  Free_Music();
+  Lock();
+  const bool going_on = music_ && music_path_ == path && !music_->Finished();
+  Unlock();
+  if (going_on) return;
+  Stop_Music();
   if (path.empty()) return;
-  music_ = Mix_LoadMUS(path.c_str());
-  if (!music_) {
-    Log_Once("music " + path, "cannot load the music " + path + ": " + Mix_GetError());
+  std::string why;
+  auto module = Read_Module(path, why);
+  if (!module) {
+    Log_Once("music " + path, "cannot load the music " + path + ": " + why);
     return;
   }
+  auto player = std::make_unique<Module_Player>(std::move(*module), Rate, loop);
+  Lock();
+  music_ = std::move(player);
+  Unlock();
   music_path_ = path;
-  if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
-    Log_Once("play music " + path, "cannot play the music " + path + ": " + Mix_GetError());
-  } else if (silent_) {
-    // Nobody hears the dummy device, and decoding a module costs more than all the rest the
-    // server does: the music is held at its start, playing as far as the commands can tell.
-    Mix_PauseMusic();
-  }
 }
 
 void Sound_Output::Stop_Music() {
-  if (open_) Free_Music();
+  if (!open_) return;
+  Lock();
+  std::unique_ptr<Module_Player> old = std::move(music_);
+  Unlock();
+  music_path_.clear();
 }
 
 void Sound_Output::Set_Volumes(int music, int effects) {
   if (!open_) return;
-  Mix_VolumeMusic(Mixer_Volume(music));
-  Mix_Volume(-1, Mixer_Volume(effects));
+  Lock();
+  music_volume_ = Mixer_Volume(music);
+  effects_volume_ = Mixer_Volume(effects);
+  Unlock();
 }
 
-void Sound_Output::On_Each_Buffer(void (*hook)(void*), void* data) {
-  if (!open_) return;
-  // Unset first, under the mixer's lock, so that no buffer sees half a change.
-  Mix_SetPostMix(nullptr, nullptr);
-  buffer_hook_ = hook;
-  buffer_hook_data_ = data;
-  if (!hook) return;
-  Mix_SetPostMix(
-      [](void* self, Uint8*, int) {
-        auto* out = static_cast<Sound_Output*>(self);
-        if (out->buffer_hook_) out->buffer_hook_(out->buffer_hook_data_);
-      },
-      this);
+void Sound_Output::Fill(void* self, Uint8* stream, int bytes) {
+  auto* out = static_cast<Sound_Output*>(self);
+  auto* samples = reinterpret_cast<std::int16_t*>(stream);
+  const int most = static_cast<int>(out->mix_.size() / 2);
+  for (int frames = bytes / 4; frames > 0;) {
+    const int n = std::min(frames, most);
+    out->Mix(samples, n);
+    samples += 2 * n;
+    frames -= n;
+  }
+}
+
+// On the audio thread, with the device locked.
+void Sound_Output::Mix(std::int16_t* out, int frames) {
+  std::int32_t* mix = mix_.data();
+  std::fill(mix, mix + 2 * frames, 0);
+  if (music_) {
+    music_->Mix(mix, frames);  // keeps time at volume 0 too
+    const std::int64_t gain = static_cast<std::int64_t>(music_volume_) * Music_Gain;
+    for (int i = 0; i < 2 * frames; ++i) mix[i] = static_cast<std::int32_t>(mix[i] * gain >> 15);
+  }
+  for (Voice& v : voices_) {
+    if (!v.effect) continue;
+    const std::vector<std::int16_t>& s = v.effect->samples;
+    const std::size_t length = s.size();
+    for (int i = 0; i < frames; ++i) {
+      const std::size_t at = static_cast<std::size_t>(v.position >> 16);
+      if (at >= length) {
+        v.effect = nullptr;
+        break;
+      }
+      const int s0 = s[at], s1 = at + 1 < length ? s[at + 1] : 0;
+      const int value = s0 + ((s1 - s0) * static_cast<int>((v.position & 0xFFFF) >> 4) >> 12);
+      const int heard = value * effects_volume_ >> 7;
+      mix[2 * i] += heard;
+      mix[2 * i + 1] += heard;
+      v.position += v.effect->step;
+    }
+  }
+  for (int i = 0; i < 2 * frames; ++i) out[i] = static_cast<std::int16_t>(std::clamp(mix[i], -32768, 32767));
 }

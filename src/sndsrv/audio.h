@@ -1,35 +1,42 @@
-// What the sound server hears with: SDL_mixer's device, the eight effect slots and the one
-// piece of music. The server's loop owns one Sound_Output and calls it for each command it
-// takes; every call is safe when no device could be opened (it then does nothing).
+// What the sound server hears with: one SDL audio device and our own mixer on it, the eight
+// effect slots, sixteen voices that play them, and the one piece of music. The server's loop
+// owns one Sound_Output and calls it for each command it takes. Every call is safe before Open
+// (it then does nothing); on SDL's dummy driver no device is opened, and the calls keep their
+// state (the slots, the music that "plays") without one.
 #pragma once
 
-#include <SDL_mixer.h>
+#include <SDL.h>
 
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
+
+class Module_Player;
 
 class Sound_Output {
  public:
   static constexpr int Slots = 8;
-  // Enough mixing channels for the explosions of one shot to overlap.
-  static constexpr int Channels = 16;
+  // Enough voices for the explosions of one shot to overlap.
+  static constexpr int Voices = 16;
 
-  Sound_Output() = default;
+  Sound_Output();
   Sound_Output(const Sound_Output&) = delete;
   Sound_Output& operator=(const Sound_Output&) = delete;
-  ~Sound_Output() { Close(); }
+  ~Sound_Output();
 
-  // Opens the device SDL chooses; when that fails, SDL's dummy driver, so that the server still
-  // answers the game. False when not even that opens: the server then runs silent.
+  // Opens the device SDL chooses; when that fails, goes on without one, as on SDL's dummy
+  // driver, so that the server still answers the game. False only when SDL will not start.
   bool Open();
   void Close();
   bool Is_Open() const { return open_; }
 
   // Slot 1..8 takes the file at `path` (relative, already checked); an empty path empties the
   // slot. A slot that already holds that file keeps it. A file that will not load leaves the
-  // slot empty and is told once.
+  // slot empty and is told once. A slot emptied or reloaded silences the voices playing it.
   void Load_Effect(int slot, const std::string& path);
-  // Plays the slot on a free channel, or on the oldest one when all are busy.
+  // Plays the slot on a free voice, or on the oldest one when all are busy.
   void Play_Effect(int slot);
 
   // Plays the module at `path` from its start, over and over when `loop`, replacing any
@@ -40,24 +47,37 @@ class Sound_Output {
   // Volumes 0..100 (clamped), as the game's options give them.
   void Set_Volumes(int music, int effects);
 
-  // Calls `hook(data)` on the audio thread after each buffer it mixes (about 43 times a
-  // second), until Close; nullptr stops it. The hook must be quick and must not call back here.
-  void On_Each_Buffer(void (*hook)(void*), void* data);
-
  private:
-  bool Open_Device(const char* forced_driver);
-  void Free_Music();
+  // A sound as it is kept: signed 16-bit mono at its file's rate.
+  struct Effect {
+    std::vector<std::int16_t> samples;
+    std::uint32_t step = 0;  // source frames per output frame, 16.16
+  };
+  struct Voice {
+    const Effect* effect = nullptr;  // nullptr: free
+    int slot = 0;
+    std::uint64_t position = 0;  // 48.16
+    std::uint64_t started = 0;   // the count of effects played before it: the oldest is lowest
+  };
+
+  bool Open_Device();
+  void Lock();
+  void Unlock();
+  static void Fill(void* self, Uint8* stream, int bytes);
+  void Mix(std::int16_t* out, int frames);
 
   bool open_ = false;
-  bool silent_ = false;  // the device is SDL's dummy one: nothing is heard
   bool sdl_started_ = false;
-  std::array<Mix_Chunk*, Slots> chunks_{};
-  std::array<std::string, Slots> chunk_paths_{};
-  Mix_Music* music_ = nullptr;
+  SDL_AudioDeviceID device_ = 0;  // 0: no device (SDL's dummy driver, or none to be had)
+  std::vector<std::int32_t> mix_;
+  std::array<std::unique_ptr<Effect>, Slots> effects_;
+  std::array<std::string, Slots> effect_paths_;
+  std::array<Voice, Voices> voices_{};
+  std::uint64_t effects_started_ = 0;
+  std::unique_ptr<Module_Player> music_;
   std::string music_path_;
-  void (*buffer_hook_)(void*) = nullptr;
-  void* buffer_hook_data_ = nullptr;
+  int music_volume_ = 128, effects_volume_ = 128;  // 0..128
 };
 
-// 0..100 onto SDL_mixer's 0..128, rounded.
+// 0..100 onto the mixer's 0..128, rounded.
 int Mixer_Volume(int percent);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
 
 namespace {
 // What an effect can be: rates from telephone quality to the highest studio one, the channel
@@ -22,13 +22,39 @@ std::uint32_t Le(const char* p, int bytes) {
 }
 }  // namespace
 
+namespace {
+// Read with stdio rather than a stream: the server's memory is mostly code, and streams bring
+// half a megabyte of it.
+class File {
+ public:
+  explicit File(const std::string& path) : f_(std::fopen(path.c_str(), "rb")) {}
+  ~File() {
+    if (f_) std::fclose(f_);
+  }
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  explicit operator bool() const { return f_ != nullptr; }
+  std::uint64_t Size() {
+    std::fseek(f_, 0, SEEK_END);
+    const long size = std::ftell(f_);
+    return size < 0 ? 0 : static_cast<std::uint64_t>(size);
+  }
+  // `bytes` bytes from `at`; false when the file ends first.
+  bool Read_At(std::uint64_t at, char* into, std::size_t bytes) {
+    return std::fseek(f_, static_cast<long>(at), SEEK_SET) == 0 && std::fread(into, 1, bytes, f_) == bytes;
+  }
+
+ private:
+  std::FILE* f_;
+};
+}  // namespace
+
 std::string Wav_Header_Fault(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return "";  // the mixer says what is wrong with opening it
-  const std::uint64_t size = static_cast<std::uint64_t>(in.tellg());
-  in.seekg(0);
+  File in(path);
+  if (!in) return "";  // the loader says what is wrong with opening it
+  const std::uint64_t size = in.Size();
   char riff[12];
-  if (!in.read(riff, 12) || std::string(riff, 4) != "RIFF" || std::string(riff + 8, 4) != "WAVE") return "";
+  if (!in.Read_At(0, riff, 12) || std::string(riff, 4) != "RIFF" || std::string(riff + 8, 4) != "WAVE") return "";
 
   // The chunks in order: the format must come before the samples.
   char fmt[16];
@@ -36,13 +62,12 @@ std::string Wav_Header_Fault(const std::string& path) {
   std::uint64_t at = 12;
   for (;;) {
     char head[8];
-    in.seekg(static_cast<std::streamoff>(at));
-    if (!in.read(head, 8)) return have_format ? "no sound data" : "no format chunk";
+    if (!in.Read_At(at, head, 8)) return have_format ? "no sound data" : "no format chunk";
     const std::string id(head, 4);
     const std::uint64_t chunk = Le(head + 4, 4);
     at += 8;
     if (id == "fmt ") {
-      if (chunk < 16 || !in.read(fmt, 16)) return "a format chunk too short";
+      if (chunk < 16 || !in.Read_At(at, fmt, 16)) return "a format chunk too short";
       have_format = true;
     } else if (id == "data") {
       if (!have_format) return "sound data before its format";

@@ -1,6 +1,6 @@
-// A look at a sound file's header before the mixer loads it: SDL converts a whole effect to
-// the device's rate and format at once, so a header claiming a sample rate of 1 Hz turns a
-// few kilobytes into hundreds of megabytes and seconds of work.
+// A look at a sound file's header before SDL loads it: an effect is read and converted whole
+// and then played at its own rate, so a header claiming a sample rate of 1 Hz or a thousand
+// channels turns a few kilobytes into hours of sound or seconds of work.
 #pragma once
 
 #include <string>

@@ -8,6 +8,7 @@
 #   tank_images     the tank image file, and tanks drawn from it
 #   font            the font file, and every character drawn from it
 #   sound_commands  the sound server's codes and command file
+#   module          the sound server's module reader and player
 #   runner_script   the headless runner's script parser
 # Each starts from the committed files it reads (DATA, tests/scripts). The corpus grows in
 # WORK_DIR/corpus from run to run; a crash, a hang (10 s on one input), a sanitizer report or a
@@ -36,13 +37,14 @@ case "$target" in
     for f in "$root"/src/sndsrv/*.cpp; do
       case "$(basename "$f")" in main.cpp | log.cpp) ;; *) sources+=("$f") ;; esac
     done
-    read -r -a cflags <<<"$(pkg-config --cflags sdl2 SDL2_mixer alsa)"
-    read -r -a libraries <<<"$(pkg-config --libs sdl2 SDL2_mixer alsa)"
+    read -r -a cflags <<<"$(pkg-config --cflags sdl2 alsa)"
+    read -r -a libraries <<<"$(pkg-config --libs sdl2 alsa)"
     sources+=("${cflags[@]}")
     ;;
+  module) sources=("$fuzz/module_fuzz.cpp" "$root/src/sndsrv/module.cpp") ;;
   runner_script) sources=("$fuzz/script_fuzz.cpp" "$root/src/host/headless_script.cpp") ;;
   *)
-    echo "usage: run_fuzz.sh gif_decoder|settings|text_lists|tank_images|font|sound_commands|runner_script [SECONDS [WORK_DIR]]" >&2
+    echo "usage: run_fuzz.sh gif_decoder|settings|text_lists|tank_images|font|sound_commands|module|runner_script [SECONDS [WORK_DIR]]" >&2
     exit 2
     ;;
 esac
@@ -92,6 +94,13 @@ case "$target" in
     printf '\x04 50 \r\n 75 \r\n 50 \r\n' >"$seeds/volumes"
     printf '\x03DATA\\SOUNDS\\OUT.WAV\r\nDATA\\AWAY\\SECRET.WAV\r\nDATA\\MUSIC\\BACK.WAV\r\nDATA\\SOUNDS\\NONE.WAV\r\n' >"$seeds/links"
     for code in $(seq 0 255); do printf "\\x$(printf %02x "$code")" >"$seeds/code$code"; done
+    ;;
+  module)
+    # Our songs, and the first of them in a six- and an eight-channel file's clothes.
+    cp "$root"/DATA/MUSIC/*.MOD "$seeds/"
+    for tag in 6CHN 8CHN; do
+      { head -c 1080 "$root/DATA/MUSIC/MUS1.MOD"; printf '%s' "$tag"; tail -c +1085 "$root/DATA/MUSIC/MUS1.MOD"; } >"$seeds/$tag.mod"
+    done
     ;;
   runner_script) cp "$root"/tests/scripts/*.txt "$seeds/" ;;
 esac
