@@ -49,6 +49,7 @@ bool Host_Sdl_Start() {
   }
   Set_Window_Icon(sdl_host::screen.window);
   if (Run_Options.full_screen.value_or(Remembered_Full_Screen())) sdl_host::Toggle_Fullscreen();
+  sdl_host::Show_Window();
   SDL_StartTextInput();
   if (const char* path = std::getenv("ORDNAX_RECORD"); path && *path) sdl_host::Recorder_Start(path);
   sdl_host::Start_Clock();

@@ -91,6 +91,8 @@ extern Screen screen;
 
 // Opens the window and gets its surface; false with the reason on standard error.
 bool Open_Window();
+// Maps the window, once its icon and its size (windowed or full screen) are set.
+void Show_Window();
 void Close_Window();
 // The letterbox in the window's surface.
 View Current_View();

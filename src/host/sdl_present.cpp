@@ -291,7 +291,9 @@ bool Open_Window() {
   // choice: some (Wayland) have no surface of their own and need the texture. The environment's
   // SDL_FRAMEBUFFER_ACCELERATION still decides when it is set.
   if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  s.window = SDL_CreateWindow("Ordnax", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720, SDL_WINDOW_RESIZABLE);
+  // Hidden until Show_Window, so that a game starting full screen never shows its window first.
+  s.window = SDL_CreateWindow("Ordnax", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (!s.window || !SDL_GetWindowSurface(s.window)) {
     std::fprintf(stderr, "ordnax: cannot open the window: %s\n", SDL_GetError());
     return false;
@@ -303,6 +305,8 @@ bool Open_Window() {
   Start_Event_Wait(s.window);
   return true;
 }
+
+void Show_Window() { SDL_ShowWindow(s.window); }
 
 void Close_Window() {
   if (s.window) SDL_DestroyWindow(s.window);  // the window's surface goes with it
