@@ -219,6 +219,7 @@ void Tournament() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  Install_Computer_Hand();
   const std::string part = argc > 1 ? argv[1] : "all";
   if (part == "all" || part == "aim") Aim();
   if (part == "all" || part == "ladder") Ladder();

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "ai/computer.h"
 #include "core/program.h"
 #include "core/state.h"
 #include "host/command_line.h"
@@ -69,5 +70,6 @@ int main(int argc, char** argv) {
   text << in.rdbuf();
   options.script = text.str();
   options.script_name = script_path;
+  Install_Computer_Hand();
   return Headless_Run(options, Main_Program, Format_Game_State);
 }

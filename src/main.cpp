@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "ai/computer.h"
 #include "core/program.h"
 #include "core/state.h"
 #include "host/command_line.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   // A terminal's Ctrl+C, a hang-up or a kill end the game as closing the window does.
   Host_Sdl_End_On_Signals();
   if (!Host_Sdl_Start()) return 1;
+  Install_Computer_Hand();
   int status = 0;
   try {
     Main_Program();

@@ -12,8 +12,8 @@
 #include "host/host.h"
 #include "screen/font.h"
 #include "screen/graphics.h"
+#include "screen/hand.h"
 #include "screen/input.h"
-#include "screen/input_hand.h"
 
 namespace {
 const std::string Key_Esc = "\x1b";
@@ -32,22 +32,19 @@ constexpr double Shop_Look_Units = 12;  // before the first
 constexpr int Hand_Step = 12;        // mouse units the cursor moves per pass of a prompt
 constexpr double Hand_Units = 0.5;   // delay units per pass of a prompt
 
-enum class Hand { Idle, Aiming, Fired, Prompt, Shopping };
-
 struct Hand_State {
-  Hand hand = Hand::Idle;
+  Hand_Place place = Hand_Place::Name_Entry;  // where the computer's hand is, while it holds a scope
   int player = 0;
   Turn_Plan plan;
   int pass = 0;
   int presses = 0;
   int settled = 0;
-  bool read_due = false;  // the aiming loop's read of this pass is still to come
-  std::string typed;      // and the key it gets
+  std::string typed;  // the key of this pass of the aiming loop, read after its poll
   // The target prompt.
   int prompts = 0;
   int mouse_x = 320, mouse_y = 100;
   int goal_x = 320, goal_y = 100;
-  int limit_x0 = 0, limit_y0 = 0, limit_x1 = 639, limit_y1 = 199;
+  Mouse_Limit limit;
   bool give_up = false;
   // The shop.
   std::vector<std::string> shop_keys;
@@ -63,17 +60,12 @@ void Release_Arrows() {
 }
 
 void Begin_Turn(int player) {
-  hand.hand = Hand::Aiming;
   hand.player = player;
   hand.pass = 0;
   hand.presses = 0;
   hand.settled = 0;
   hand.plan = Plan_Turn();
 }
-
-// The hand keeps to the prompt's confinement, as the mouse does.
-int Clamp_Mouse_X(int x) { return Clamp_Mouse(x, hand.limit_x0, hand.limit_x1, 639); }
-int Clamp_Mouse_Y(int y) { return Clamp_Mouse(y, hand.limit_y0, hand.limit_y1, 199); }
 
 // Where the hand clicks at this try of the prompt: the plan's point first; after a rejected
 // click a point the prompt takes, where one can be found. A dig that was refused is given up.
@@ -141,9 +133,97 @@ void Decide_Pass() {
   KeyDown(Scan_Down) = down;
   KeyDown(Scan_Left) = left;
   KeyDown(Scan_Right) = right;
-  hand.read_due = true;
 }
+
+
+// ---- The hand: the loops' reads while a computer plays
+
+bool Take(Hand_Place place, int player) {
+  if (place == Hand_Place::Name_Entry || !Is_Computer(player)) return false;  // names are typed by a person
+  hand.place = place;
+  switch (place) {
+    case Hand_Place::Shop:
+      hand.player = player;
+      Plan_Shop_Keys(player);
+      break;
+    case Hand_Place::Aiming: Begin_Turn(player); break;
+    default: break;
+  }
+  return true;
+}
+
+void Release(Hand_Place) {}
+
+std::string Hand_Read_Key(const std::string& keyboard_key) {
+  switch (hand.place) {
+    case Hand_Place::Aiming:
+      if (keyboard_key == Key_Esc) {  // a person leaves the round
+        Release_Arrows();
+        return Key_Esc;
+      }
+      if (hand.typed == Key_Fire) {
+        hand.prompts = 0;
+        hand.give_up = false;
+        Note_Shot_Fired(hand.plan);
+      }
+      return hand.typed;
+    case Hand_Place::Target:
+      if (keyboard_key == Key_Esc) return Key_Esc;
+      if (hand.give_up) {
+        hand.give_up = false;
+        return Key_Esc;
+      }
+      return "";
+    case Hand_Place::Shop:
+      Wait_Delay(hand.shop_next == 0 ? Shop_Look_Units : Shop_Key_Units);
+      if (hand.shop_next < hand.shop_keys.size()) return hand.shop_keys[hand.shop_next++];
+      return "\r";  // the list is done; any more reads leave the shop
+    default: return keyboard_key;
+  }
+}
+
+void Hold_Keys() { Decide_Pass(); }
+
+// A try of the prompt begins where the mouse is, towards the point the plan chose.
+void Mouse_Shown(bool visible) {
+  if (!visible) return;
+  ++hand.prompts;
+  hand.mouse_x = Host_Mouse_X();
+  hand.mouse_y = Host_Mouse_Y();
+  Choose_Goal();
+}
+
+// The hand keeps to the prompt's confinement, as the mouse does.
+void Mouse_Limit_To(const Mouse_Limit& limit) {
+  hand.limit = limit;
+  hand.mouse_x = limit.Clamp_X(hand.mouse_x);
+  hand.mouse_y = limit.Clamp_Y(hand.mouse_y);
+}
+
+int Mouse_X() { return hand.mouse_x; }
+int Mouse_Y() { return hand.mouse_y; }
+
+// One pass of the prompt's wait: the cursor moves a step nearer its goal, and the button is
+// down once it is there.
+int Mouse_Left() {
+  if (hand.give_up) {  // no click: the prompt reads a key next, and gets Esc
+    Wait_Delay(Hand_Units);
+    return 0;
+  }
+  const int gx = hand.limit.Clamp_X(hand.goal_x), gy = hand.limit.Clamp_Y(hand.goal_y);
+  if (hand.mouse_x == gx && hand.mouse_y == gy) return 1;
+  hand.mouse_x += std::clamp(gx - hand.mouse_x, -Hand_Step, Hand_Step);
+  hand.mouse_y += std::clamp(gy - hand.mouse_y, -Hand_Step / 2, Hand_Step / 2);
+  Host_Mouse_Move(hand.mouse_x, hand.mouse_y);
+  Wait_Delay(Hand_Units);
+  return 0;
+}
+
+constexpr Player_Hand Computer_Hand = {Take,        Release,        Hand_Read_Key, Hold_Keys, Mouse_Shown,
+                                       Mouse_Limit_To, Mouse_X,     Mouse_Y,       Mouse_Left};
 }  // namespace
+
+void Install_Computer_Hand() { Install_Hand(Computer_Hand); }
 
 std::string Player_Kind_Text(int kind) {
   kind = std::clamp(kind, 0, Computer_Levels);
@@ -172,97 +252,3 @@ void Step_Player_Kind(int player, const std::string& key, int y) {
   Draw_Text_Centred(Player_Kind_Text(next), y, Colour_Text);
 }
 
-Computer_At_Shop::Computer_At_Shop(int player) {
-  if (!Is_Computer(player)) return;
-  hand.hand = Hand::Shopping;
-  hand.player = player;
-  Plan_Shop_Keys(player);
-}
-
-Computer_At_Shop::~Computer_At_Shop() {
-  if (hand.hand == Hand::Shopping) hand.hand = Hand::Idle;
-}
-
-bool Computer_At_Keyboard() {
-  return (hand.hand == Hand::Aiming && hand.read_due) || hand.hand == Hand::Prompt || hand.hand == Hand::Shopping;
-}
-
-std::string Computer_Read_Key(const std::string& keyboard_key) {
-  switch (hand.hand) {
-    case Hand::Aiming: {
-      hand.read_due = false;
-      if (keyboard_key == Key_Esc) {  // a person leaves the round
-        hand.hand = Hand::Idle;
-        Release_Arrows();
-        return Key_Esc;
-      }
-      if (hand.typed == Key_Fire) {
-        hand.hand = Hand::Fired;
-        hand.prompts = 0;
-        hand.give_up = false;
-        Note_Shot_Fired(hand.plan);
-      }
-      return hand.typed;
-    }
-    case Hand::Prompt:
-      if (keyboard_key == Key_Esc) return Key_Esc;
-      if (hand.give_up) {
-        hand.give_up = false;
-        return Key_Esc;
-      }
-      return "";
-    case Hand::Shopping:
-      Wait_Delay(hand.shop_next == 0 ? Shop_Look_Units : Shop_Key_Units);
-      if (hand.shop_next < hand.shop_keys.size()) return hand.shop_keys[hand.shop_next++];
-      return "\r";  // the list is done; any more reads leave the shop
-    default: return keyboard_key;
-  }
-}
-
-bool Computer_At_Poll() { return Is_Computer(CurrentPlayer); }
-
-void Computer_Poll_Keyboard() {
-  if (hand.hand != Hand::Aiming || hand.player != CurrentPlayer) Begin_Turn(CurrentPlayer);
-  Decide_Pass();
-}
-
-bool Computer_At_Mouse() { return hand.hand == Hand::Prompt; }
-
-void Computer_Mouse_Shown(bool visible) {
-  if (!visible) {
-    if (hand.hand == Hand::Prompt) hand.hand = Hand::Fired;
-    return;
-  }
-  if ((hand.hand != Hand::Fired && hand.hand != Hand::Prompt) || !Is_Computer(CurrentPlayer)) return;
-  hand.hand = Hand::Prompt;
-  ++hand.prompts;
-  hand.mouse_x = Host_Mouse_X();
-  hand.mouse_y = Host_Mouse_Y();
-  Choose_Goal();
-}
-
-void Computer_Mouse_Limit(int x_min, int y_min, int x_max, int y_max) {
-  hand.limit_x0 = x_min;
-  hand.limit_y0 = y_min;
-  hand.limit_x1 = x_max;
-  hand.limit_y1 = y_max;
-  hand.mouse_x = Clamp_Mouse_X(hand.mouse_x);
-  hand.mouse_y = Clamp_Mouse_Y(hand.mouse_y);
-}
-
-int Computer_Mouse_X() { return hand.mouse_x; }
-int Computer_Mouse_Y() { return hand.mouse_y; }
-
-int Computer_Mouse_Left() {
-  if (hand.give_up) {  // no click: the prompt reads a key next, and gets Esc
-    Wait_Delay(Hand_Units);
-    return 0;
-  }
-  const int gx = Clamp_Mouse_X(hand.goal_x), gy = Clamp_Mouse_Y(hand.goal_y);
-  if (hand.mouse_x == gx && hand.mouse_y == gy) return 1;
-  hand.mouse_x += std::clamp(gx - hand.mouse_x, -Hand_Step, Hand_Step);
-  hand.mouse_y += std::clamp(gy - hand.mouse_y, -Hand_Step / 2, Hand_Step / 2);
-  Host_Mouse_Move(hand.mouse_x, hand.mouse_y);
-  Wait_Delay(Hand_Units);
-  return 0;
-}

@@ -8,9 +8,10 @@
 //
 // A computer plays through the game's own loops, as a person at the keyboard would: the round
 // loop polls the keyboard and reads typed keys, the target prompt reads the mouse, the shop
-// reads keys. The input layer (screen/input.cpp) asks, at each of those reads, through the
-// questions of screen/input_hand.h (answered here), whether a computer is at the keys, and if so takes the computer's key, held arrows or mouse
-// instead of the person's. The keyboard is still read underneath, so Esc leaves a round
+// reads keys. Each of those loops says whose hand answers its reads (screen/hand.h); the
+// computer's hand, installed by the program's entry, takes the loops of a computer player and
+// gives its key, held arrows or mouse instead of the person's. It plans a turn when the aiming
+// loop begins to wait on it. The keyboard is still read underneath, so Esc leaves a round
 // whoever plays it; every other key a person types while a computer plays is dropped.
 //
 // Every random choice comes from the game's own generator (Rnd), so a headless run repeats.
@@ -33,12 +34,7 @@ std::string Player_Kind_Text(int kind);
 void Reset_Player_Kind(int player);
 void Step_Player_Kind(int player, const std::string& key, int y);
 
-// Marks a player's visit to the weapon shop (the shop makes one of these for each player): a
-// computer player then shops by its plan, one key at a time at a pace people can follow.
-class Computer_At_Shop {
- public:
-  explicit Computer_At_Shop(int player);
-  ~Computer_At_Shop();
-  Computer_At_Shop(const Computer_At_Shop&) = delete;
-  Computer_At_Shop& operator=(const Computer_At_Shop&) = delete;
-};
+// Installs the computer players' hand (screen/hand.h) for the loops to ask: the program's
+// entry does this once. In the shop a computer then buys by its plan, one key at a time at a
+// pace people can follow; in a round it aims, fires and clicks its targets.
+void Install_Computer_Hand();

@@ -12,6 +12,7 @@
 #include "host/host.h"
 #include "screen/font.h"
 #include "screen/graphics.h"
+#include "screen/hand.h"
 #include "screen/input.h"
 #include "screens/score_table.h"
 #include "weapons/firing.h"
@@ -110,7 +111,9 @@ void Play_Round() {
       Draw_Aim();
     }
 
-    // Aiming, one pass per poll, until a shot ends the turn.
+    // Aiming, one pass per poll, until a shot ends the turn. The player's hand answers the
+    // loop's own reads only: whatever the shot then waits for is not the aim's.
+    Hand_Scope aiming(Hand_Place::Aiming, CurrentPlayer);
     for (;;) {
       const int p = CurrentPlayer;
       Poll_Keyboard();
@@ -137,6 +140,7 @@ void Play_Round() {
       }
       const std::string k = Capitals(Read_Key());
       if (k == " " || k == "\r") {
+        aiming.Release();
         Fire_Shot();
         break;
       }

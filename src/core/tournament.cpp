@@ -11,6 +11,7 @@
 #include "core/state.h"
 #include "screen/font.h"
 #include "screen/graphics.h"
+#include "screen/hand.h"
 #include "screen/input.h"
 #include "screens/credits.h"
 #include "screens/score_table.h"
@@ -92,6 +93,7 @@ void Play_Tournament() {
     for (;;) {
       Draw_Name_Entry(p);
       std::string name;
+      const Hand_Scope hand(Hand_Place::Name_Entry, p);  // whoever plays the seat, its name is typed
       Enter_Text(16, Colour_Text, 113, 85, name, Colour_Panel_Face,
                  [p](const std::string& key) { Step_Player_Kind(p, key, Kind_Row); });
       PlayerName(p) = name;

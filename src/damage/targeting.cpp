@@ -10,6 +10,7 @@
 #include "host/host.h"
 #include "screen/font.h"
 #include "screen/graphics.h"
+#include "screen/hand.h"
 #include "screen/input.h"
 #include "sound/sound.h"
 #include "weapons/explosions.h"
@@ -56,6 +57,7 @@ void Reappear_At_Random(int i) {
 bool Prompt_Target(const Target_Prompt& prompt, Integer& x, Integer& y) {
   Draw_Panel(0, 179, 319, 199);
   Draw_Text_Centred("SELECT YOUR TARGET", 186, Colour_Text);
+  const Hand_Scope hand(Hand_Place::Target, CurrentPlayer);
   for (bool first = true;; first = false) {
     Show_Mouse();
     if (first || prompt.confine_each_try) Limit_Mouse(prompt.x_min, prompt.y_min, prompt.x_max, prompt.y_max);

@@ -108,6 +108,13 @@ inline int Clamp_Mouse(long long v, int low, int high, int screen_max) {
   const int hi = std::clamp(high, lo, screen_max);
   return static_cast<int>(std::clamp<long long>(v, lo, hi));
 }
+// The game's confinement of the mouse, both ends included, as Clamp_Mouse holds a position.
+struct Mouse_Limit {
+  int x0 = 0, y0 = 0, x1 = 639, y1 = 199;
+  int Clamp_X(long long x) const { return Clamp_Mouse(x, x0, x1, 639); }
+  int Clamp_Y(long long y) const { return Clamp_Mouse(y, y0, y1, 199); }
+  bool Whole_Screen() const { return x0 <= 0 && y0 <= 0 && x1 >= 639 && y1 >= 199; }
+};
 
 // True when a mouse is present; the confinement becomes the whole screen, the cursor hidden.
 bool Host_Mouse_Reset();

@@ -47,7 +47,7 @@ struct Headless {
   bool mouse_present = true;
   bool mouse_visible = false;
   int mouse_x = 0, mouse_y = 0;
-  int limit_x0 = 0, limit_y0 = 0, limit_x1 = 639, limit_y1 = 199;
+  Mouse_Limit limit;
   bool click_pending = false;
 
   long long now = 0;               // virtual nanoseconds since the start of the run
@@ -181,8 +181,8 @@ void Input_Wait(const char* kind) {
         h.hold_polls = c.a + 1;  // N polls see the make code, one more sees the break
         return;
       case Script_Command::Mouse:
-        h.mouse_x = Clamp_Mouse(c.a, h.limit_x0, h.limit_x1, 639);
-        h.mouse_y = Clamp_Mouse(c.b, h.limit_y0, h.limit_y1, 199);
+        h.mouse_x = h.limit.Clamp_X(c.a);
+        h.mouse_y = h.limit.Clamp_Y(c.b);
         return;
       case Script_Command::Click: h.click_pending = true; return;
       case Script_Command::Idle: h.idle_until = h.now + c.a * Unit_Ns; return;
@@ -229,9 +229,7 @@ bool Host_Mouse_Reset() {
   h.mouse_visible = false;
   h.mouse_x = 320;
   h.mouse_y = 100;
-  h.limit_x0 = h.limit_y0 = 0;
-  h.limit_x1 = 639;
-  h.limit_y1 = 199;
+  h.limit = Mouse_Limit{};
   return true;
 }
 void Host_Mouse_Show(bool visible) { h.mouse_visible = visible; }
@@ -244,17 +242,14 @@ bool Host_Mouse_Left() {
   return down;
 }
 void Host_Mouse_Limit(int x_min, int y_min, int x_max, int y_max) {
-  h.limit_x0 = x_min;
-  h.limit_y0 = y_min;
-  h.limit_x1 = x_max;
-  h.limit_y1 = y_max;
-  h.mouse_x = Clamp_Mouse(h.mouse_x, x_min, x_max, 639);
-  h.mouse_y = Clamp_Mouse(h.mouse_y, y_min, y_max, 199);
+  h.limit = Mouse_Limit{x_min, y_min, x_max, y_max};
+  h.mouse_x = h.limit.Clamp_X(h.mouse_x);
+  h.mouse_y = h.limit.Clamp_Y(h.mouse_y);
 }
 
 void Host_Mouse_Move(int x, int y) {
-  h.mouse_x = Clamp_Mouse(x, h.limit_x0, h.limit_x1, 639);
-  h.mouse_y = Clamp_Mouse(y, h.limit_y0, h.limit_y1, 199);
+  h.mouse_x = h.limit.Clamp_X(x);
+  h.mouse_y = h.limit.Clamp_Y(y);
 }
 
 // One whole virtual second, as the calibration always counted: its printed value stays as it was.

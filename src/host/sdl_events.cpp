@@ -50,8 +50,8 @@ void Watch_Signals() {
   }
 }
 
-int Clamp_X(int x) { return Clamp_Mouse(x, mouse.limit_x0, mouse.limit_x1, 639); }
-int Clamp_Y(int y) { return Clamp_Mouse(y, mouse.limit_y0, mouse.limit_y1, 199); }
+int Clamp_X(int x) { return mouse.limit.Clamp_X(x); }
+int Clamp_Y(int y) { return mouse.limit.Clamp_Y(y); }
 
 void Set_Mouse_From_Window(int wx, int wy) {
   double sx, sy;
@@ -186,14 +186,13 @@ void Clear_Quit() {
 // pointer cannot wander over the status bar; otherwise the pointer may leave the window.
 void Apply_Mouse_Rect() {
   if (!screen.window) return;
-  const bool whole = mouse.limit_x0 <= 0 && mouse.limit_y0 <= 0 && mouse.limit_x1 >= 639 && mouse.limit_y1 >= 199;
-  if (!mouse.visible || whole) {
+  if (!mouse.visible || mouse.limit.Whole_Screen()) {
     SDL_SetWindowMouseRect(screen.window, nullptr);
     return;
   }
   double sx, sy;
   Output_Scale(sx, sy);
-  const SDL_Rect r = Mouse_To_Output_Rect(Current_View(), mouse.limit_x0, mouse.limit_y0, mouse.limit_x1, mouse.limit_y1);
+  const SDL_Rect r = Mouse_To_Output_Rect(Current_View(), mouse.limit.x0, mouse.limit.y0, mouse.limit.x1, mouse.limit.y1);
   const SDL_Rect w{static_cast<int>(std::ceil(r.x / sx)), static_cast<int>(std::ceil(r.y / sy)),
                    std::max(1, static_cast<int>(r.w / sx)), std::max(1, static_cast<int>(r.h / sy))};
   SDL_SetWindowMouseRect(screen.window, &w);
@@ -224,9 +223,7 @@ int Host_Poll_Keyboard() {
 }
 
 bool Host_Mouse_Reset() {
-  mouse.limit_x0 = mouse.limit_y0 = 0;
-  mouse.limit_x1 = 639;
-  mouse.limit_y1 = 199;
+  mouse.limit = Mouse_Limit{};
   mouse.visible = false;
   sdl_host::Apply_Mouse_Rect();
   return true;  // a windowing system always has a pointer
@@ -252,10 +249,7 @@ bool Host_Mouse_Left() {
   return down;
 }
 void Host_Mouse_Limit(int x_min, int y_min, int x_max, int y_max) {
-  mouse.limit_x0 = x_min;
-  mouse.limit_y0 = y_min;
-  mouse.limit_x1 = x_max;
-  mouse.limit_y1 = y_max;
+  mouse.limit = Mouse_Limit{x_min, y_min, x_max, y_max};
   mouse.x = sdl_host::Clamp_X(mouse.x);
   mouse.y = sdl_host::Clamp_Y(mouse.y);
   sdl_host::Apply_Mouse_Rect();

@@ -136,7 +136,7 @@ extern Keyboard keyboard;
 struct Mouse {
   bool visible = false;
   int x = 320, y = 100;
-  int limit_x0 = 0, limit_y0 = 0, limit_x1 = 639, limit_y1 = 199;
+  Mouse_Limit limit;
   bool left = false;
   bool click_latched = false;  // a press not yet seen by the game, even if already released
 };

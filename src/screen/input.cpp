@@ -1,14 +1,46 @@
 #include "screen/input.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/state.h"
 #include "host/host.h"
-#include "screen/input_hand.h"
+#include "screen/hand.h"
 
-// While a computer player is at the keys it answers these reads; the keyboard is still read
-// underneath it, so that Esc leaves the round and the host sees its polls as always.
+namespace {
+std::vector<const Player_Hand*> installed;
+// The hand of the innermost scope a hand took, or none: the keyboard and the mouse answer.
+const Player_Hand* active = nullptr;
+}  // namespace
+
+void Install_Hand(const Player_Hand& hand) {
+  if (std::find(installed.begin(), installed.end(), &hand) == installed.end()) installed.push_back(&hand);
+}
+
+Hand_Scope::Hand_Scope(Hand_Place place, int player) : place_(place), outer_(active) {
+  for (const Player_Hand* hand : installed)
+    if (hand->take(place, player)) {
+      hand_ = hand;
+      active = hand;
+      break;
+    }
+}
+
+Hand_Scope::~Hand_Scope() { Release(); }
+
+void Hand_Scope::Release() {
+  if (!open_) return;
+  open_ = false;
+  if (hand_ == nullptr) return;
+  active = outer_;
+  hand_->release(place_);
+}
+
+// The keyboard is read under a hand too, so that the host sees every read as always and Esc can
+// still leave a round.
 std::string Read_Key() {
   std::string key = Host_Read_Key();
-  if (Computer_At_Keyboard()) return Computer_Read_Key(key);
+  if (active) return active->read_key(key);
   return key;
 }
 
@@ -25,8 +57,8 @@ void Poll_Keyboard() {
   // The host empties the queue first; Num Lock needs no handling, since the host reports the
   // keypad's arrows as arrows whatever its state.
   const int v = Host_Poll_Keyboard();
-  if (Computer_At_Poll()) {
-    Computer_Poll_Keyboard();  // the arrows it holds, in place of the keyboard's
+  if (active) {
+    active->hold_keys();  // the arrows it holds, in place of the keyboard's
     return;
   }
   if (v >= 0 && v <= 127) KeyDown(v) = 1;
@@ -36,19 +68,19 @@ void Poll_Keyboard() {
 int Reset_Mouse() { return Host_Mouse_Reset() ? -1 : 0; }
 void Show_Mouse() {
   Host_Mouse_Show(true);
-  Computer_Mouse_Shown(true);
+  if (active) active->mouse_shown(true);
 }
 void Hide_Mouse() {
   Host_Mouse_Show(false);
-  Computer_Mouse_Shown(false);
+  if (active) active->mouse_shown(false);
 }
-int Get_Mouse_X() { return Computer_At_Mouse() ? Computer_Mouse_X() : Host_Mouse_X(); }
-int Get_Mouse_Y() { return Computer_At_Mouse() ? Computer_Mouse_Y() : Host_Mouse_Y(); }
+int Get_Mouse_X() { return active ? active->mouse_x() : Host_Mouse_X(); }
+int Get_Mouse_Y() { return active ? active->mouse_y() : Host_Mouse_Y(); }
 int Get_Mouse_Left() {
-  if (Computer_At_Mouse()) return Computer_Mouse_Left();
+  if (active) return active->mouse_left();
   return Host_Mouse_Left() ? 1 : 0;
 }
 void Limit_Mouse(int x_min, int y_min, int x_max, int y_max) {
   Host_Mouse_Limit(x_min, y_min, x_max, y_max);
-  Computer_Mouse_Limit(x_min, y_min, x_max, y_max);
+  if (active) active->mouse_limit(Mouse_Limit{x_min, y_min, x_max, y_max});
 }

@@ -5,13 +5,13 @@
 #include <limits>
 #include <string>
 
-#include "ai/computer.h"
 #include "core/numeric.h"
 #include "core/state.h"
 #include "core/text_case.h"
 #include "host/extended_keys.h"
 #include "screen/font.h"
 #include "screen/graphics.h"
+#include "screen/hand.h"
 #include "screen/input.h"
 
 namespace {
@@ -98,7 +98,7 @@ void Trade(Shop_View& v, int units) {
 }
 
 void Visit_Shop(int player) {
-  const Computer_At_Shop computer(player);  // a computer player shops by its own keys
+  const Hand_Scope hand(Hand_Place::Shop, player);  // a computer player shops by its own keys
   Shop_View v;
   v.player = player;
   v.count = std::clamp<int>(WeaponCount, 0, Max_Weapons);
