@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "ai/planner.h"
+#include "battlefield/player_label.h"
+#include "battlefield/status_bar.h"
 #include "battlefield/tanks.h"
 #include "core/state.h"
 #include "field.h"
@@ -379,4 +382,75 @@ TEST(Flight, TheEndlessShotsOfAnEditedSettingsFileNoLongerFreezeTheGame) {
     // Start-up to the first turn takes under 4 seconds of game time, the aiming 7 at most.
     EXPECT_LT(run.virtual_seconds, 30);
   }
+}
+
+// The computer players try their shots with the flight's own path: whatever the gravity and
+// the wind, a trial ends exactly where the same shot fired ends, on open land, over a hill and
+// out through the firer's own shield ring.
+TEST(Flight, ATrialEndsWhereTheSameShotFiredEnds) {
+  struct Weather {
+    float gravity;
+    int wind;
+  };
+  const Weather weathers[] = {{9.8f, 0}, {9.8f, 7}, {9.8f, -10}, {0.0f, 0},   {0.0f, 5},
+                              {-3.0f, 4}, {50.0f, 0}, {50.0f, -9}, {20.0f, 50}, {9.8f, -50}};
+  enum Scene { Flat_Land, Hill, Own_Ring };
+  int compared = 0, impacts = 0;
+  for (const Weather& w : weathers)
+    for (Scene scene : {Flat_Land, Hill, Own_Ring}) {
+      SCOPED_TRACE(testing::Message() << "gravity " << w.gravity << " wind " << w.wind << " scene " << scene);
+      const Game_Run run = Run_Body([&] {
+        field::Flat(2);
+        if (scene == Hill) Fill_Box(80, 60, 100, 149, Colour_Land);
+        if (scene == Own_Ring) {
+          ShieldStrength(1) = 3;
+          ShieldKind(1) = 2;
+          Draw_Shield(1);
+        }
+        Gravity = w.gravity;
+        Wind = static_cast<Integer>(w.wind);
+        for (int angle = 5; angle <= 175; angle += 17)
+          for (int power = 15; power <= 250; power += 47) {
+            SCOPED_TRACE(testing::Message() << "angle " << angle << " power " << power);
+            int tx = 0, ty = 0;
+            bool tried = false;
+            {
+              Shot_Trials trials;
+              tried = trials.Impact(angle, power, tx, ty);
+            }
+            // The same shot fired: the barrel at the angle, the label gone as firing takes it.
+            const std::vector<std::uint8_t> before = Frame();
+            Erase_Aim(1);
+            TankAngle(1) = static_cast<Integer>(angle);
+            TankPower(1) = static_cast<Integer>(power);
+            Draw_Aim();
+            Draw_Player_Label(Colour_Sky);
+            Integer x0 = 0, y0 = 0;
+            Get_Barrel_Tip(x0, y0);
+            bool fired = false;
+            int fx = 0, fy = 0;
+            double steps = 0;
+            Fly_Shell(x0, y0, [&] {
+              fired = true;
+              fx = ShotX;
+              fy = ShotY;
+              steps = FlightTime / Flight_Time_Step;
+            });
+            std::memcpy(Host_Frame(), before.data(), before.size());
+            TankAngle(1) = 0;
+            TankPower(1) = 10;
+            ++compared;
+            impacts += fired;
+            // A trial gives up on a shell still flying after its bound of steps: one that high
+            // and far cannot be aimed.
+            EXPECT_EQ(tried, fired && steps < Shot_Trials::Max_Trial_Steps) << "a flight of " << steps << " steps";
+            if (tried && fired) {
+              EXPECT_EQ(Point(tx, ty), Point(fx, fy));
+            }
+          }
+      });
+      ASSERT_EQ(run.status, 0);
+    }
+  EXPECT_EQ(compared, 10 * 3 * 11 * 6);
+  EXPECT_GT(impacts, compared / 2);
 }

@@ -73,7 +73,6 @@ class Shot_Trials {
   static constexpr int Max_Trial_Steps = 4000;
 
  private:
-  int Steps_In_Clear_Sky() const;
   void Measure_Clearance();
 
   std::vector<std::uint8_t> saved_;

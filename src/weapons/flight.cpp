@@ -179,5 +179,135 @@ void Fly_Shell(int start_x, int start_y, const std::function<void()>& impact) {
   }
 }
 
-bool Shell_Stops_Here() { return Stops_Here(); }
-bool Shell_Never_Stops() { return Never_Stops(); }
+Saved_Shot::Saved_Shot(int player)
+    : player_(player),
+      angle_(TankAngle(player)),
+      power_(TankPower(player)),
+      wind_(Wind),
+      x_(ShotX),
+      y_(ShotY),
+      vel_x_(VelX),
+      vel_y_(VelY),
+      time_(FlightTime) {}
+
+Saved_Shot::~Saved_Shot() {
+  TankAngle(player_) = angle_;
+  TankPower(player_) = power_;
+  Wind = wind_;
+  ShotX = x_;
+  ShotY = y_;
+  VelX = vel_x_;
+  VelY = vel_y_;
+  FlightTime = time_;
+}
+
+namespace {
+// The steps ahead a shell above the screen takes without meeting anything: at rows 0 and above
+// nothing is tested but the side edges, so the steps until it is about to come back down or
+// about to reach a side need no path point. FlightTime moves on by the same additions the
+// flight makes, so the step after lands on the same point. Only for a gravity that brings the
+// shell down; a few steps short of either limit every step is taken again.
+int Skip_Out_Of_Sight(int x0, int y0) {
+  if (ShotY > -2 || Gravity <= 0) return 0;
+  const double now = FlightTime;
+  // The later time the row is -3: the shell is on its way back down there.
+  const double a = Gravity_Factor * Gravity * Vertical_Scale, b = -VelY * Vertical_Scale;
+  const double discriminant = b * b - 4 * a * (y0 + 3.0);
+  if (discriminant < 0) return 0;
+  double horizon = (-b + std::sqrt(discriminant)) / (2 * a);
+  // The first time after now the column is 4 or 315.
+  const double ax = Wind * Wind_Factor;
+  for (double edge : {4.0, 315.0}) {
+    const double c = x0 - edge;
+    if (std::fabs(ax) < 1e-12) {
+      if (std::fabs(VelX) > 1e-12 && -c / VelX > now) horizon = std::min(horizon, -c / VelX);
+      continue;
+    }
+    const double d = VelX * VelX - 4 * ax * c;
+    if (d < 0) continue;
+    for (double root : {(-VelX - std::sqrt(d)) / (2 * ax), (-VelX + std::sqrt(d)) / (2 * ax)})
+      if (root > now) horizon = std::min(horizon, root);
+  }
+  if (x0 + VelX * now + ax * now * now < 4 || x0 + VelX * now + ax * now * now > 315) return 0;
+  const int skip = static_cast<int>((horizon - now) / Flight_Time_Step) - 3;
+  if (skip < 4) return 0;
+  for (int k = 0; k < skip; ++k) FlightTime += Flight_Time_Step;
+  return skip;
+}
+
+// Steps ahead that stay in open sky: the shell is nearer no pixel that stops it, nor any edge,
+// than its clearance, and the points of those steps lie within it, so testing them would find
+// nothing. The bound takes the shell's speed and acceleration at this step and a pixel for each
+// rounding. Only for a gravity that brings the shell down (the flight's endless cases are
+// decided step by step).
+int Skip_In_Clear_Sky(const std::uint8_t* clearance, int most) {
+  if (clearance == nullptr || Gravity <= 0 || ShotX < 0 || ShotX > 319 || ShotY < 0 || ShotY > 199) return 0;
+  const double reach = clearance[ShotY * Host_Screen_Width + ShotX] - 2.5;
+  if (reach < 2) return 0;
+  const double t = FlightTime - Flight_Time_Step;  // the time of the point just tested
+  const double ax = Wind * Wind_Factor, ay = Gravity_Factor * Gravity * Vertical_Scale;
+  const double vx = VelX + 2 * ax * t, vy = (-VelY + 2 * Gravity_Factor * Gravity * t) * Vertical_Scale;
+  // The longest s with |v| s + |a| s^2 <= reach, for each axis.
+  auto longest = [reach](double v, double a) {
+    v = std::fabs(v);
+    a = std::fabs(a);
+    if (a < 1e-12) return v < 1e-12 ? 1e9 : reach / v;
+    return (-v + std::sqrt(v * v + 4 * a * reach)) / (2 * a);
+  };
+  const double s = std::min(longest(vx, ax), longest(vy, ay));
+  const int skip = std::min(static_cast<int>(s / Flight_Time_Step) - 1, most);
+  if (skip < 1) return 0;
+  for (int k = 0; k < skip; ++k) FlightTime += Flight_Time_Step;
+  return skip;
+}
+}  // namespace
+
+bool Trial_Flight(int angle, int power, int most_steps, const std::uint8_t* clearance, int& x, int& y) {
+  const int p = CurrentPlayer;
+  const Saved_Shot saved(p);
+  TankAngle(p) = static_cast<Integer>(angle);
+  TankPower(p) = static_cast<Integer>(power);
+
+  // The flight paints the barrel tip sky at its first step and its own ring where it crosses
+  // it; those pixels are put back afterwards.
+  struct Pixel {
+    int index;
+    std::uint8_t colour;
+  };
+  Pixel touched[8];
+  int touched_count = 0;
+  auto paint = [&](Integer px, Integer py, int colour) {
+    if (Read_Point(px, py) < 0) return;
+    const int index = py * Host_Screen_Width + px;
+    if (touched_count < 8) touched[touched_count++] = {index, Host_Frame()[index]};
+    Host_Frame()[index] = static_cast<std::uint8_t>(colour);
+  };
+
+  Integer x0 = 0, y0 = 0;
+  Get_Barrel_Tip(x0, y0);
+  Launch_Shell();
+  Path_Point(x0, y0, 0, ShotX, ShotY);
+  bool ended = false;
+  for (int step = 0; step < most_steps; ++step) {
+    if (step == 0 && ShotY > 0) paint(ShotX, ShotY, Colour_Sky);
+    Path_Point(x0, y0, FlightTime, ShotX, ShotY);
+    if (Own_Shield_Hit(ShotX, ShotY, p)) {
+      paint(ShotX, ShotY, ShieldStrength(p) * 2 + 15);
+    } else if (Stops_Here()) {
+      ended = true;
+      break;
+    }
+    if (Never_Stops()) break;
+    FlightTime += Flight_Time_Step;
+    step += ShotY < 0 ? Skip_Out_Of_Sight(x0, y0) : Skip_In_Clear_Sky(clearance, most_steps);
+  }
+  x = ShotX;
+  y = ShotY;
+  Land_Shell();
+
+  while (touched_count > 0) {
+    --touched_count;
+    Host_Frame()[touched[touched_count].index] = touched[touched_count].colour;
+  }
+  return ended;
+}

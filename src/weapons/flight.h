@@ -1,6 +1,7 @@
 // The shell's flight: gravity, wind and the path formula, drawn one white pixel a step.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "core/state.h"
@@ -35,8 +36,31 @@ bool Own_Shield_Hit(int x, int y, int player);
 // soon as that is certain.
 void Fly_Shell(int start_x, int start_y, const std::function<void()>& impact);
 
-// The flight's own tests after a step, at ShotX/ShotY with the launch's VelX, VelY, Wind and
-// FlightTime: it ends here with an impact; it can never meet a stop and ends as a miss.
-// Computer players try shots with them without firing (ai/planner.h).
-bool Shell_Stops_Here();
-bool Shell_Never_Stops();
+// The globals a flight changes, and the angle and power of the player whose shell it is: saved
+// when this is made and put back when it goes, so a shot can be tried and leave no trace.
+class Saved_Shot {
+ public:
+  explicit Saved_Shot(int player);
+  ~Saved_Shot();
+  Saved_Shot(const Saved_Shot&) = delete;
+  Saved_Shot& operator=(const Saved_Shot&) = delete;
+
+ private:
+  int player_;
+  Integer angle_, power_, wind_, x_, y_;
+  double vel_x_, vel_y_, time_;
+};
+
+// A shot tried without firing it: the current player's shell at this angle and power from its
+// barrel tip as it stands on the screen, with the flight's own launch, path, steps and stop
+// tests, drawn nowhere and taking no time, for at most `most_steps` steps. True when it ends
+// with an impact, at (x, y); false for a miss, or a shell still flying then. The pixels the
+// flight paints as it goes (the barrel tip, its own ring) are put back, and so is every global
+// (Saved_Shot).
+//
+// Only steps that provably meet nothing are counted without being computed: high above the
+// screen before the shell comes back down or reaches a side, and, given `clearance` (for each
+// pixel the chessboard distance to the nearest that could stop the shell, 0 where unknown,
+// 320 x 200), the steps whose points stay within it. So a try ends exactly where the shot
+// fired would.
+bool Trial_Flight(int angle, int power, int most_steps, const std::uint8_t* clearance, int& x, int& y);
