@@ -5,7 +5,7 @@
 #   lib/games/ordnax/ordnax, sndsrv      the game and its sound server, side by side
 #   share/games/ordnax/DATA/             the data tree, read only
 #   share/applications/, share/icons/hicolor/NxN/apps/, share/metainfo/, share/man/man6/
-#   share/doc/ordnax/                    copyright and changelog
+#   share/doc/ordnax/                    copyright (GPL-2+) and changelog
 #
 # The programs get a directory of their own under lib/games rather than CMAKE_INSTALL_LIBDIR,
 # which is lib/<triplet> on Debian.
@@ -79,6 +79,9 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides DESTINATION ${CMAK
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ordnax)
 set(CPACK_PACKAGE_VENDOR "The Ordnax developers")
+# GPL-2.0-or-later, code and data; packaging/copyright says so in the package itself. Without
+# this CPack would offer its own placeholder text as the licence.
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/COPYING)
 set(CPACK_PACKAGE_CONTACT "Ordnax maintainers <maintainers@users.noreply.c-seed-dbd98306.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turn-based tank artillery for two to eight players")
 set(CPACK_PACKAGE_DESCRIPTION
