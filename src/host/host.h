@@ -168,8 +168,8 @@ std::uint32_t Host_Random_Seed();
 bool Host_Mailbox_Open();
 int Host_Mailbox_Read();
 void Host_Mailbox_Write(int value);
-// Waits until the mailbox reads 0, checking it with short sleeps; false after `seconds`. Called
-// after every code the client writes.
+// Waits until the mailbox reads 0, asleep until the server's clear wakes it (a futex on the
+// mapped byte); false after `seconds`. Called after every code the client writes.
 bool Host_Mailbox_Wait_Idle(double seconds);
 // Starts the sound server program, `sndsrv` beside the game's own executable, with the game's
 // process id and where the channel and the data are as its arguments. False, with the cause on

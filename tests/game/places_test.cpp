@@ -1,6 +1,6 @@
 // Where the game's files live: the layout found from where the program is, the settings folder
 // of an installed game, the run's own sound channel, the full-screen choice beside the settings.
-// The play of an installed game in a window is tests/check_installed_game.sh.
+// The play of an installed game in a window is tests/checks/check_installed_game.sh.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>

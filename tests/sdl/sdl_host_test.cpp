@@ -29,7 +29,7 @@ std::string Record_Path() { return "/tmp/ordnax-sdl-test-record-" + std::to_stri
 class Sdl_Environment : public ::testing::Environment {
  public:
   void SetUp() override {
-    // ORDNAX_TEST_VIDEODRIVER=x11 runs the same tests in a real window (tests/check_sdl_host_x11.sh).
+    // ORDNAX_TEST_VIDEODRIVER=x11 runs the same tests in a real window (tests/checks/check_sdl_host_x11.sh).
     const char* driver = SDL_getenv("ORDNAX_TEST_VIDEODRIVER");
     SDL_setenv("SDL_VIDEODRIVER", driver ? driver : "dummy", 1);
     SDL_setenv("ORDNAX_RECORD", Record_Path().c_str(), 1);
