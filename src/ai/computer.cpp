@@ -14,6 +14,7 @@
 #include "screen/graphics.h"
 #include "screen/hand.h"
 #include "screen/input.h"
+#include "weapons/weapon_index.h"
 
 namespace {
 const std::string Key_Esc = "\x1b";
@@ -73,15 +74,15 @@ void Choose_Goal() {
   int column = hand.plan.click_x, row = hand.plan.click_y;
   if (hand.prompts > 1 || column < 0) {
     const int w = hand.plan.weapon;
-    if (w == 18 || w == 19) {
+    if (w == Weapon::Small_Digger || w == Weapon::Large_Digger) {
       hand.give_up = true;  // the dig's way out: Esc at the prompt's next key read
-    } else if (w == 13) {
+    } else if (w == Weapon::Guided_Teleport) {
       Integer x = 0, y = 0;
       if (Random_Free_Place(x, y) && x <= 300) {
         column = x;
         row = y;
       }
-    } else if (w == 17) {
+    } else if (w == Weapon::Enemy_Teleport) {
       for (int t = 1; t <= NumPlayers; ++t)
         if (TankModel(t) != -1 && t != CurrentPlayer) {
           column = TankX(t) + 4;

@@ -14,14 +14,11 @@
 #include "host/host.h"
 #include "screen/graphics.h"
 #include "weapons/flight.h"
+#include "weapons/weapon_index.h"
 
 namespace {
 
-// Weapons by the index the game knows them by.
-constexpr int Cannon = 0;
-constexpr int Flash_Shell = 8, Supernova_Shell = 9;
-constexpr int Barrage = 11, Random_Teleport = 12, Guided_Teleport = 13, Time_Bomb = 16;
-constexpr int Small_Digger = 18, Large_Digger = 19;
+using namespace Weapon;
 
 constexpr Level_Rules Levels[Computer_Levels] = {
     {"ROOKIE", 15, 6, 75.0, 0.8, false},
@@ -82,7 +79,7 @@ Outcome Shell_Outcome(int weapon, int x, int y, int player, int target) {
   y = Clamp_Y(y);
   const bool blast = weapon == Flash_Shell || weapon == Supernova_Shell;
   if (weapon != Cannon && !blast) return o;
-  const double radius = ExplosionSize * (weapon - 6.0);
+  const double radius = ExplosionSize * Flash_Blast_Size(weapon);
   for (int i = 1; i <= NumPlayers; ++i) {
     if (!Alive(i)) continue;
     const bool dies = blast ? Blast_Reaches(i, x, y, radius) : In_Hit_Box(i, x, y);
@@ -172,7 +169,7 @@ int Nearest_Enemy(int player, const std::vector<int>& enemies) {
 }
 
 int Best_Shield(int player) {
-  for (int w = 4; w >= 1; --w)
+  for (int w = Last_Shield; w >= First_Shield; --w)
     if (Holds(player, w)) return w;
   return 0;
 }
@@ -329,7 +326,8 @@ bool Nearest_Try(int player, int weapon, int target, double ax, double ay, const
 // holds them, sometimes whatever shell it holds; the cannon otherwise.
 int Weaker_Weapon(int player, int kind, int target) {
   std::vector<int> shells;
-  for (int w : {5, 6, 7, Flash_Shell, Supernova_Shell})
+  constexpr int Shells[] = {First_Dirt_Shell, First_Dirt_Shell + 1, Last_Dirt_Shell, Flash_Shell, Supernova_Shell};
+  for (int w : Shells)
     if (Holds(player, w)) shells.push_back(w);
   if (kind == 1) {
     if (shells.empty() || Rnd() >= 0.4f) return Cannon;

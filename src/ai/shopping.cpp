@@ -5,6 +5,7 @@
 #include "ai/kinds.h"
 #include "core/numeric.h"
 #include "core/state.h"
+#include "weapons/weapon_index.h"
 
 namespace {
 // A weapon and the units of it a level likes to have in stock before a round.
@@ -14,20 +15,21 @@ struct Stock {
 };
 
 // Each level's stock in the order it fills it, and the cash it keeps whatever it buys: the
-// cash is the tournament's score, so the stronger levels buy only what wins rounds. Indices
-// are the game's weapons: 1..4 shields, 8 and 9 flash shells, 12 a random teleport, 16 the
-// time bomb, 18 the small digger.
+// cash is the tournament's score, so the stronger levels buy only what wins rounds.
 struct Plan {
   long reserve;
   std::vector<Stock> stock;
 };
 
 const Plan& Plan_Of(int kind) {
+  using namespace Weapon;
+  constexpr int Tin_Can_Shield = First_Shield + 1, Steel_Shield = First_Shield + 2;
   static const Plan plans[Computer_Levels] = {
       {500, {}},  // the weakest buys on a whim: see below
-      {1500, {{1, 1}, {8, 1}}},
-      {800, {{2, 1}, {8, 1}, {18, 1}, {12, 1}}},
-      {400, {{8, 2}, {1, 1}, {18, 1}, {12, 1}, {3, 1}, {16, 1}}},
+      {1500, {{First_Shield, 1}, {Flash_Shell, 1}}},
+      {800, {{Tin_Can_Shield, 1}, {Flash_Shell, 1}, {Small_Digger, 1}, {Random_Teleport, 1}}},
+      {400,
+       {{Flash_Shell, 2}, {First_Shield, 1}, {Small_Digger, 1}, {Random_Teleport, 1}, {Steel_Shield, 1}, {Time_Bomb, 1}}},
   };
   return plans[std::clamp(kind, 1, Computer_Levels) - 1];
 }
@@ -44,7 +46,7 @@ std::vector<int> Shopping_List(int player) {
   if (kind == 1) {
     const int whims = Random_Int(0, 3);
     for (int n = 0; n < whims && weapons > 0; ++n) {
-      const int w = Random_Int(1, std::min(weapons, 19));
+      const int w = Random_Int(1, std::min<int>(weapons, Weapon::Last_Known));
       if (!affordable(w)) continue;
       cash -= WeaponPrice(w);
       list.push_back(w);

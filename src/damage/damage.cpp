@@ -8,6 +8,7 @@
 #include "screen/font.h"
 #include "screen/graphics.h"
 #include "screen/input.h"
+#include "weapons/weapon_index.h"
 
 namespace {
 constexpr int Ring_Points = 60;
@@ -56,8 +57,8 @@ void Apply_Hit_Damage() {
 void Apply_Blast_Damage(double radius) {
   const auto k = static_cast<Integer>(Floor(radius));
   for (int i = 1; i <= NumPlayers; ++i) {
-    // The weapon-8 blast wears every living shield, however far away.
-    if (TankModel(i) != -1 && ShieldKind(i) != 0 && CurrentWeapon == 8) Wear_Shield(i);
+    // The flash shell's blast wears every living shield, however far away.
+    if (TankModel(i) != -1 && ShieldKind(i) != 0 && CurrentWeapon == Weapon::Flash_Shell) Wear_Shield(i);
     if (In_Hit_Box(i, ShotX, ShotY)) {
       Destroy_Tank(i);
     } else if (Test_Overlap(TankX(i), TankY(i), 9, static_cast<Integer>(ShotX - k + 1),

@@ -14,6 +14,7 @@
 #include "weapons/explosions.h"
 #include "weapons/flight.h"
 #include "weapons/preview.h"
+#include "weapons/weapon_index.h"
 
 namespace {
 void Raise_Shield(int player, int weapon) {
@@ -42,42 +43,43 @@ void Fire_Weapon() {
   Draw_Player_Label(Colour_Sky);  // the label leaves the play area during the shot
   Get_Barrel_Tip(ShotStartX, ShotStartY);
 
+  using namespace Weapon;
   switch (w) {
-    case 0: Fly_Shell(ShotStartX, ShotStartY, [] { Explode(); }); break;
-    case 1:
-    case 2:
-    case 3:
-    case 4: Raise_Shield(p, w); break;
-    case 5:
-    case 6:
-    case 7: {
+    case Cannon: Fly_Shell(ShotStartX, ShotStartY, [] { Explode(); }); break;
+    case First_Shield:
+    case First_Shield + 1:
+    case First_Shield + 2:
+    case Last_Shield: Raise_Shield(p, w); break;
+    case First_Dirt_Shell:
+    case First_Dirt_Shell + 1:
+    case Last_Dirt_Shell: {
       const double size = (w - 4) * 0.5 + 1;  // 1.5, 2.0, 2.5
       Fly_Shell(ShotStartX, ShotStartY, [size] { Dirt_Burst(size); });
       break;
     }
-    case 8:
-    case 9: {
-      const double size = w - 6;  // 2, 3
+    case Flash_Shell:
+    case Supernova_Shell: {
+      const double size = Flash_Blast_Size(w);
       Fly_Shell(ShotStartX, ShotStartY, [size] { Flash_Burst(size); });
       break;
     }
-    case 10: Fire_Self_Blast(p); break;
-    case 11: Fire_Barrage(); break;
-    case 12: Teleport_Random(p); break;
-    case 13: Teleport_To_Target(p); break;
-    case 14:
+    case Self_Blast: Fire_Self_Blast(p); break;
+    case Barrage: Fire_Barrage(); break;
+    case Random_Teleport: Teleport_Random(p); break;
+    case Guided_Teleport: Teleport_To_Target(p); break;
+    case Preview:
       Start_Preview();
       Show_Preview_Mark();
       Draw_Player_Label(Colour_Text);  // back for the turn the player keeps
       break;
-    case 15: Fire_Beam(); break;
-    case 16: Drop_Time_Bomb(); break;
-    case 17: Teleport_Enemy(); break;
-    case 18:
-    case 19:
+    case Beam: Fire_Beam(); break;
+    case Time_Bomb: Drop_Time_Bomb(); break;
+    case Enemy_Teleport: Teleport_Enemy(); break;
+    case Small_Digger:
+    case Large_Digger:
       // A dig turns a barrel that points straight up a little to the left.
       if (TankAngle(p) == 90) TankAngle(p) = 95;
-      Select_Dig_Site(w - 17);  // size 1 or 2
+      Select_Dig_Site(w - Small_Digger + 1);  // size 1 or 2
       break;
     default:  // weapons past the nineteen the game knows do nothing
       break;
