@@ -26,10 +26,10 @@ struct Running_Server {
                        "SDL_DISKAUDIOFILE=" + (dir.Path() / "out.raw").string()});
     std::vector<std::string> names;
     for (int slot = 1; slot <= 8; ++slot) names.push_back("DATA\\SOUNDS\\FX" + std::to_string(slot) + ".WAV");
-    ok = ok && game.Send(3, names) && game.Send(4, {" 50 ", " 75 ", " 50 "});
+    ok = ok && game.Send(Sound_Code::Load_Sounds, names) && game.Send(Sound_Code::Set_Volume, {" 50 ", " 75 ", " 50 "});
   }
   ~Running_Server() {
-    game.Box().Write(55);
+    game.Box().Write(Sound_Code::Quit);
     server.Wait_Exit(1000ms);
   }
   // CPU time of all the server's threads so far, in nanoseconds, from the scheduler's counters.
@@ -67,11 +67,10 @@ void Effect_Latency(benchmark::State& state, std::chrono::milliseconds gap) {
   std::minstd_rand jitter(12345);
   int slot = 0;
   for (auto _ : state) {
-    const std::uint8_t code = static_cast<std::uint8_t>(56 + slot);
-    slot = (slot + 1) % 8;
+    const std::uint8_t code = Effect_Code(slot + 1);
+    slot = (slot + 1) % Effect_Slots;
     const auto start = Clock::now();
-    s.game.Box().Write(code);
-    s.game.Box().Write(code);
+    Write_Code([&](std::uint8_t c) { s.game.Box().Write(c); }, code);
     while (s.game.Box().Read() != 0) {
       if (Clock::now() - start > 1s) return state.SkipWithError("the server stopped answering");
     }

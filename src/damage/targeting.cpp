@@ -16,9 +16,6 @@
 #include "weapons/explosions.h"
 
 namespace {
-constexpr int Teleport_Sound = 6;
-constexpr int Tick_Sound = 7;
-constexpr int Dud_Sound = 8;
 constexpr int Bomb_Colour = 7;
 constexpr double Tick_Seconds = 1.5;
 
@@ -34,13 +31,13 @@ void Fill_Body(int i) { Fill_Box(TankX(i), TankY(i), TankX(i) + 9, TankY(i) + 9,
 // The leaving half of a teleport: the ring goes, the sound, the tank sparkles.
 void Depart(int i) {
   Erase_Shield(i);
-  Play_Sound(Teleport_Sound);
+  Play_Sound(Sound_Id::Teleport);
   Sparkle_Tank(i);
 }
 
 // The arriving half at the tank's new place: the sound, the tank, its sparkle.
 void Arrive(int i) {
-  Play_Sound(Teleport_Sound);
+  Play_Sound(Sound_Id::Teleport);
   Draw_Tank(i);
   Sparkle_Tank(i);
 }
@@ -190,12 +187,12 @@ void Drop_Time_Bomb() {
   for (int k = 0; k < ticks; ++k) {
     // A pause of its own length on the host's steady clock, not a reading of the time of day.
     Wait_Delay(Tick_Seconds / Host_Delay_Unit_Seconds);
-    Play_Sound(Tick_Sound);
+    Play_Sound(Sound_Id::Tick);
   }
 
   const int outcome = Random_Int(1, 7);
   if (outcome == 3 || outcome == 5) {  // a dud: gone without a trace
-    Play_Sound(Dud_Sound);
+    Play_Sound(Sound_Id::Dud);
     Plot_Pixel(x, rest, Colour_Sky);
     return;
   }

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <cstdint>
 
-inline constexpr const char* Mailbox_File = "SNDSRV.MBX";
+#include "sound/sound_protocol.h"
 
 class Mailbox {
  public:

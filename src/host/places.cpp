@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "sound/sound_protocol.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -119,7 +121,7 @@ const std::string& Config_Folder() { return places.config; }
 const std::string& Sound_Channel() { return places.channel; }
 
 bool Is_Sound_Channel_File(std::string_view game_path) {
-  return game_path == "SNDSRV.DAT" || game_path == "SNDSRV.MBX";
+  return game_path == Command_File || game_path == Mailbox_File;
 }
 
 std::string Why_No_Place(std::string_view game_path) {

@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "sound/sound_protocol.h"
+
 class Module_Player;
 
 class Sound_Output {
  public:
-  static constexpr int Slots = 8;
+  static constexpr int Slots = Effect_Slots;
   // Enough voices for the explosions of one shot to overlap.
   static constexpr int Voices = 16;
 

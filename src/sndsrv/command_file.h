@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-inline constexpr const char* Command_File = "SNDSRV.DAT";
+#include "sound/sound_protocol.h"
 
 // The lines of the file's bytes, each without its CR LF (or a lone LF); a last line without an
 // ending counts too.

@@ -26,10 +26,6 @@ using namespace std::chrono_literals;
 // a second when the game is the server's parent, whose end the kernel signals at once.
 constexpr auto Watch_Interval = 100ms;
 constexpr auto Parent_Watch_Interval = 1s;
-// The game writes each code twice in a row. Should the server take the first write before the
-// second lands, the second would ask for the same effect again; the same effect code seen again
-// this soon after is taken as that second write and not played.
-constexpr auto Pair_Window = 4ms;
 
 volatile std::sig_atomic_t stop_signal = 0;
 extern "C" void On_Stop_Signal(int signal) { stop_signal = signal; }
@@ -63,14 +59,14 @@ class Server {
   // Acts on one code read from the mailbox; false when the game has said goodbye.
   bool Take(std::uint8_t code) {
     using namespace Sound_Code;
-    if (code >= First_Effect && code <= Last_Effect) {
+    if (Is_Effect_Code(code)) {
       // Cleared before playing, so that a request written while this one starts is kept.
       box_.Clear_If(code);
       const auto now = Clock::now();
       const bool second_write = code == last_effect_ && now - last_effect_at_ < Pair_Window;
       last_effect_ = code;
       last_effect_at_ = now;
-      if (!second_write) out_.Play_Effect(code - Quit);
+      if (!second_write) out_.Play_Effect(Effect_Slot(code));
       return true;
     }
     switch (code) {

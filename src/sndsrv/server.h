@@ -8,17 +8,7 @@
 #include <optional>
 #include <string>
 
-// The codes the game writes into the mailbox.
-namespace Sound_Code {
-inline constexpr std::uint8_t Idle = 0;
-inline constexpr std::uint8_t Play_Music = 1;
-inline constexpr std::uint8_t Stop_Music = 2;
-inline constexpr std::uint8_t Load_Sounds = 3;
-inline constexpr std::uint8_t Set_Volume = 4;
-inline constexpr std::uint8_t Quit = 55;
-inline constexpr std::uint8_t First_Effect = 56;  // slot 1; slot n is 55 + n
-inline constexpr std::uint8_t Last_Effect = 63;   // slot 8
-}  // namespace Sound_Code
+#include "sound/sound_protocol.h"
 
 // GAME_PID from the command line: a positive decimal number and nothing else.
 std::optional<pid_t> Parse_Game_Pid(const char* text);
@@ -59,6 +49,6 @@ class Sound_Output;
 bool Take_Sound_Code(Mailbox& box, Sound_Output& out, std::uint8_t code, const Sound_Places& places = {});
 
 // Serves the game `game_pid` through SNDSRV.MBX and SNDSRV.DAT in the places' channel until
-// the game sends 55, the game's process ends, or SIGTERM or SIGINT arrives; the exit status
+// the game sends Quit, the game's process ends, or SIGTERM or SIGINT arrives; the exit status
 // is then 0. 1 when the mailbox the game made cannot be opened.
 int Run_Sound_Server(pid_t game_pid, const Sound_Places& places = {});

@@ -1,5 +1,6 @@
 #include "sound/sound.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -7,7 +8,6 @@
 #include "host/host.h"
 
 namespace {
-constexpr const char* Command_File = "SNDSRV.DAT";
 // The server's start and its first command (loading the effects) may take a while; after that
 // it answers within milliseconds, and a longer silence means it is gone.
 constexpr double First_Answer_Seconds = 5.0;
@@ -19,9 +19,21 @@ bool server_gone = false;
 bool code_sent = false;
 bool answered_once = false;
 
-const char* const Effect_Files[8] = {
-    "DATA\\SOUNDS\\BOOM.WAV",    "DATA\\SOUNDS\\BOOM2.WAV",    "DATA\\SOUNDS\\BOOM3.WAV", "DATA\\SOUNDS\\BOOM4.WAV",
-    "DATA\\SOUNDS\\ASHIELD.WAV", "DATA\\SOUNDS\\TELEPORT.WAV", "DATA\\SOUNDS\\TICK.WAV",  "DATA\\SOUNDS\\FAILB.WAV"};
+// Slot order: the server loads line n of the command file into slot n.
+constexpr struct {
+  Sound_Id sound;
+  const char* file;
+} Effect_Files[Effect_Slots] = {
+    {Sound_Id::Boom_1, "DATA\\SOUNDS\\BOOM.WAV"},    {Sound_Id::Boom_2, "DATA\\SOUNDS\\BOOM2.WAV"},
+    {Sound_Id::Boom_3, "DATA\\SOUNDS\\BOOM3.WAV"},   {Sound_Id::Boom_4, "DATA\\SOUNDS\\BOOM4.WAV"},
+    {Sound_Id::Shield, "DATA\\SOUNDS\\ASHIELD.WAV"}, {Sound_Id::Teleport, "DATA\\SOUNDS\\TELEPORT.WAV"},
+    {Sound_Id::Tick, "DATA\\SOUNDS\\TICK.WAV"},      {Sound_Id::Dud, "DATA\\SOUNDS\\FAILB.WAV"}};
+constexpr bool In_Slot_Order() {
+  for (int i = 0; i < Effect_Slots; ++i)
+    if (static_cast<int>(Effect_Files[i].sound) != i + 1) return false;
+  return true;
+}
+static_assert(In_Slot_Order());
 
 void Give_Up(const std::string& why) {
   if (server_gone) return;
@@ -41,16 +53,15 @@ bool Write_Command_File(const std::vector<std::string>& lines) {
   return false;
 }
 
-void Send_Code_Twice(int code) {
-  if (code != 0) code_sent = true;
-  Host_Mailbox_Write(code);
-  Host_Mailbox_Write(code);
+void Send_Code(std::uint8_t code) {
+  if (code != Sound_Code::Idle) code_sent = true;
+  Write_Code(Host_Mailbox_Write, code);
 }
 
-void File_Command(int code, const std::vector<std::string>& lines) {
+void File_Command(std::uint8_t code, const std::vector<std::string>& lines) {
   Wait_Sound_Server();
   if (server_gone || !Write_Command_File(lines)) return;
-  Send_Code_Twice(code);
+  Send_Code(code);
   Wait_Sound_Server();
 }
 }  // namespace
@@ -69,37 +80,41 @@ void Init_SndSrv() {
   code_sent = false;
   answered_once = false;
   if (!Host_Mailbox_Open()) {
-    Give_Up("cannot make the mailbox SNDSRV.MBX");
+    Give_Up(std::string("cannot make the mailbox ") + Mailbox_File);
     return;
   }
-  Send_Code_Twice(0);
+  Send_Code(Sound_Code::Idle);
   if (!Host_Start_Sound_Server()) Give_Up("cannot start the sound server sndsrv");
 }
 
 void Load_Sounds() {
-  if (server_gone || !Write_Command_File(std::vector<std::string>(Effect_Files, Effect_Files + 8))) return;
+  std::vector<std::string> files;
+  for (const auto& effect : Effect_Files) files.push_back(effect.file);
+  if (server_gone || !Write_Command_File(files)) return;
   Wait_Sound_Server();
   if (server_gone) return;
-  Send_Code_Twice(3);
+  Send_Code(Sound_Code::Load_Sounds);
   Wait_Sound_Server();
 }
 
 void Set_Volume(int music_volume, int sound_volume) {
-  File_Command(4, {Integer_Line(music_volume), Integer_Line(sound_volume), Integer_Line(music_volume)});
+  File_Command(Sound_Code::Set_Volume,
+               {Integer_Line(music_volume), Integer_Line(sound_volume), Integer_Line(music_volume)});
 }
 
 void Play_Music(const std::string& module_file) {
-  File_Command(1, {module_file, Integer_Line(1), Integer_Line(1), Integer_Line(1), Integer_Line(0)});
+  File_Command(Sound_Code::Play_Music,
+               {module_file, Integer_Line(1), Integer_Line(1), Integer_Line(1), Integer_Line(0)});
 }
 
-void Stop_Music() { File_Command(2, {Integer_Line(1)}); }
+void Stop_Music() { File_Command(Sound_Code::Stop_Music, {Integer_Line(1)}); }
 
-void Play_Sound(int slot) {
+void Play_Sound(Sound_Id sound) {
   if (server_gone) return;
-  Send_Code_Twice(slot + 55);
+  Send_Code(Effect_Code(sound));
 }
 
 void Close_SndSrv() {
   if (server_gone) return;
-  Host_Mailbox_Write(55);
+  Host_Mailbox_Write(Sound_Code::Quit);
 }

@@ -5,9 +5,11 @@
 
 #include <string>
 
+#include "sound/sound_protocol.h"
+
 // Start-up: clears the mailbox and starts the server.
 void Init_SndSrv();
-// Start-up: the eight effect files, slots 1..8.
+// Start-up: the eight effect files, one for each Sound_Id.
 void Load_Sounds();
 // Start-up and leaving the options screen.
 void Set_Volume(int music_volume, int sound_volume);
@@ -15,8 +17,8 @@ void Set_Volume(int music_volume, int sound_volume);
 void Play_Music(const std::string& module_file);
 // Before each round's music.
 void Stop_Music();
-// An effect, slots 1..8; never waits.
-void Play_Sound(int slot);
+// An effect; never waits.
+void Play_Sound(Sound_Id sound);
 // The exit screen: the server quits; nothing is sent after it.
 void Close_SndSrv();
 // Waits until the server has taken the last command (or gives the server up after a time).

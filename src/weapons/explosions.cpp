@@ -15,7 +15,7 @@ constexpr int Ring_White = 15;
 struct Blast {
   int rings = 0;                 // R: rings of radius 1..R
   int colour = 0;                // of the growing rings
-  int sound = 1;                 // effect slot
+  Sound_Id sound = Sound_Id::Boom_1;
   double ring_delay = 0;         // Wait_Delay factor after each growing ring
   bool centre_pixel = true;      // paint the centre sky first, which also clamps it onto the screen
   bool bar_every_ring = true;    // the status bar is put back after every ring, not once at the end
@@ -68,7 +68,10 @@ void Settle(double radius, Integer cx, Integer cy) {
   Draw_Tanks();
 }
 
-int Boom_Sound() { return Random_Int(1, 4); }
+// One of the first `kinds` explosion sounds, at random.
+Sound_Id Boom_Sound(int kinds = 4) {
+  return static_cast<Sound_Id>(Random_Int(static_cast<int>(Sound_Id::Boom_1), kinds));
+}
 }  // namespace
 
 void Explode() {
@@ -106,7 +109,7 @@ void Flash_Burst(double factor) {
   const int es = ExplosionSize;
   Run_Rings({.rings = static_cast<int>(Round(es * factor)),
              .colour = Ring_White,
-             .sound = 4,
+             .sound = Sound_Id::Boom_4,
              .ring_delay = 3,
              .clearing_delay = Counts(Round(DelayCount * 0.5)),
              .flash = true},
@@ -125,7 +128,7 @@ void Explode_Blast() {
 
 void Explode_Self(Integer& cx, Integer& cy) {
   const int es = ExplosionSize;
-  Run_Rings({.rings = 2 * es, .colour = Ring_Red, .sound = Random_Int(1, 2), .ring_delay = 2}, cx, cy);
+  Run_Rings({.rings = 2 * es, .colour = Ring_Red, .sound = Boom_Sound(2), .ring_delay = 2}, cx, cy);
   // The damage rule reads the centre from the shot's position: the firer's own centre.
   ShotX = cx;
   ShotY = cy;

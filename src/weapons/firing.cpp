@@ -21,7 +21,7 @@ void Raise_Shield(int player, int weapon) {
   Erase_Shield(player);  // a ring still up is in the old strength's colour and would stay
   ShieldStrength(player) = static_cast<Integer>(weapon + 1);
   ShieldKind(player) = static_cast<Integer>(weapon);
-  Play_Sound(5);
+  Play_Sound(Sound_Id::Shield);
   Draw_Tanks();
 }
 

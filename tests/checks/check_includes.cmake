@@ -1,6 +1,6 @@
 # Fails when a file under ROOT/src/DIR, other than those whose path matches EXCEPT, has an
-# include line matching PATTERN; WHAT names the rule in the message. One script for the house
-# rules about who may include what.
+# include line matching PATTERN and not ALLOW; WHAT names the rule in the message. One script
+# for the house rules about who may include what.
 file(GLOB_RECURSE sources ${ROOT}/src/${DIR}*.cpp ${ROOT}/src/${DIR}*.h)
 set(bad "")
 foreach(f IN LISTS sources)
@@ -9,6 +9,9 @@ foreach(f IN LISTS sources)
     continue()
   endif()
   file(STRINGS ${f} hits REGEX "^[ \t]*#[ \t]*include[ \t]*${PATTERN}")
+  if(DEFINED ALLOW)
+    list(FILTER hits EXCLUDE REGEX "${ALLOW}")
+  endif()
   if(hits)
     list(APPEND bad ${rel})
   endif()

@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   box.Write(code);
   const bool goes_on = Take_Sound_Code(box, out, code);
-  Check(goes_on == (code != 55), "only 55 says goodbye");
+  Check(goes_on == (code != Sound_Code::Quit), "only Quit says goodbye");
   Check(box.Read() == 0, "every code is answered");
 
   const auto lines = Split_Command_Lines(file);

@@ -91,7 +91,8 @@ TEST(Digging, ATankOverTheHoleSinksUnharmedAndNothingIsHeard) {
     EXPECT_EQ(ShotX, -5);
     EXPECT_EQ(ShotY, -6);
     EXPECT_GT(run.virtual_seconds, c.weapon == 18 ? 1.4 : 2.8);  // 3600 or 7200 points, 1/64 unit each
-    for (int slot = 1; slot <= 8; ++slot) EXPECT_EQ(field::Sounds(run, slot), 0) << slot;
+    for (int slot = 1; slot <= Effect_Slots; ++slot)
+      EXPECT_EQ(field::Sounds(run, static_cast<Sound_Id>(slot)), 0) << slot;
   }
 }
 

@@ -65,7 +65,7 @@ TEST(LongPauses, EveryPauseKeepsItsLengthWhateverTheCalibration) {
 TEST(LongPauses, TheTimeBombTicksASecondAndAHalfApartOnAFastMachine) {
   Game_Run run;
   const double took = Timed({"time bomb", [] { Drop_Time_Bomb(); }, field::Click(200, 30)}, 1'000'000'000L, &run);
-  const int ticks = field::Sounds(run, 7);
+  const int ticks = field::Sounds(run, Sound_Id::Tick);
   ASSERT_GE(ticks, 3);
   // The fall and the blast take under 3 s; the ticks take the rest.
   EXPECT_GE(took, 1.5 * ticks);

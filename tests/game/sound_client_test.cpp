@@ -15,8 +15,8 @@ void Client_Calls() {
   Assign_Defaults();
   Init_SndSrv();
   Set_Volume(0, 100);
-  Play_Sound(1);
-  Play_Sound(8);
+  Play_Sound(Sound_Id::Boom_1);
+  Play_Sound(Sound_Id::Dud);
   Close_SndSrv();
 }
 

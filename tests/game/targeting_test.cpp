@@ -279,7 +279,7 @@ TEST(Targeting, TimeBombRestsOnTheTanksTopAndDestroysIt) {
   EXPECT_EQ(ShotY, top - 1);
   EXPECT_EQ(TankModel(2), -1);
   EXPECT_EQ(field::Value(run, "after.txt", "CurrentPlayer"), 3);
-  EXPECT_EQ(field::Sounds(run, 8), 0);
+  EXPECT_EQ(field::Sounds(run, Sound_Id::Dud), 0);
 }
 
 TEST(Targeting, TimeBombAtTheRightLimitFallsInColumn319) {
@@ -305,7 +305,7 @@ TEST(Targeting, ADudTimeBombLeavesNoTrace) {
   ASSERT_EQ(run.status, 0);
   ASSERT_EQ(after.size(), 64000u);
   for (int p = 0; p < 179 * 320; ++p) ASSERT_EQ(before[p], after[p]) << p % 320 << "," << p / 320;
-  EXPECT_EQ(field::Sounds(run, 8), 1);
+  EXPECT_EQ(field::Sounds(run, Sound_Id::Dud), 1);
   EXPECT_EQ(field::Booms(run), 0);
   EXPECT_EQ(TankModel(2), 1);
 }
@@ -323,10 +323,10 @@ TEST(Targeting, TimeBombTicksThreeToNineTimesASecondAndAHalfApart) {
         },
         field::Click(200, 30));
     ASSERT_EQ(run.status, 0);
-    const int ticks = field::Sounds(run, 7);
+    const int ticks = field::Sounds(run, Sound_Id::Tick);
     counts.insert(ticks);
-    duds += field::Sounds(run, 8);
-    EXPECT_EQ(field::Sounds(run, 8) + field::Booms(run), 1);
+    duds += field::Sounds(run, Sound_Id::Dud);
+    EXPECT_EQ(field::Sounds(run, Sound_Id::Dud) + field::Booms(run), 1);
     // The fall (149 rows) and the blast take under 3 s of the run; the ticks take the rest.
     EXPECT_GE(run.virtual_seconds, 1.5 * ticks);
     EXPECT_LT(run.virtual_seconds, 1.5 * ticks + 3.0);

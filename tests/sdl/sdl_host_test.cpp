@@ -585,7 +585,7 @@ TEST(SdlSound, NoServerCostsOnlyTheSound) {
   Init_SndSrv();
   Load_Sounds();
   Set_Volume(50, 75);
-  Play_Sound(3);
+  Play_Sound(Sound_Id::Boom_3);
   Close_SndSrv();
   EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500));
 

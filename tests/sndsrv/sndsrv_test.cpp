@@ -12,6 +12,7 @@
 #include "sndsrv_support.h"
 
 using namespace sndsrv_test;
+using namespace Sound_Code;
 
 namespace {
 
@@ -46,14 +47,15 @@ class SoundServer : public ::testing::Test {
   }
   // The game's own start: its eight effects, both volumes full.
   void Load_Standard() {
-    ASSERT_TRUE(game_.Send(3, {"DATA\\SOUNDS\\SHORT.WAV", "DATA\\SOUNDS\\LOW.WAV", "DATA\\SOUNDS\\HIGH.WAV",
-                               "DATA\\SOUNDS\\SHORT.WAV", "DATA\\SOUNDS\\SHORT.WAV", "DATA\\SOUNDS\\SHORT.WAV",
-                               "DATA\\SOUNDS\\SHORT.WAV", "DATA\\SOUNDS\\SHORT.WAV"}));
-    ASSERT_TRUE(game_.Send(4, {" 100 ", " 100 ", " 100 "}));
+    ASSERT_TRUE(game_.Send(
+        Load_Sounds,
+        {"DATA\\SOUNDS\\SHORT.WAV", "DATA\\SOUNDS\\LOW.WAV", "DATA\\SOUNDS\\HIGH.WAV", "DATA\\SOUNDS\\SHORT.WAV",
+         "DATA\\SOUNDS\\SHORT.WAV", "DATA\\SOUNDS\\SHORT.WAV", "DATA\\SOUNDS\\SHORT.WAV", "DATA\\SOUNDS\\SHORT.WAV"}));
+    ASSERT_TRUE(game_.Send(Set_Volume, {" 100 ", " 100 ", " 100 "}));
   }
   std::string Log() const { return Read_File(Dir() / "stderr.txt"); }
   void Quit_And_Expect_Exit() {
-    game_.Box().Write(55);
+    game_.Box().Write(Quit);
     EXPECT_EQ(server_.Wait_Exit(1000ms), std::optional<int>(0)) << Log();
   }
 
@@ -68,19 +70,19 @@ TEST_F(SoundServer, EffectsOverlapAndThenFallSilent) {
   Load_Standard();
   EXPECT_LT(out_.Rms_Ahead(0, 0.2), Silent) << "nothing asked for yet";
 
-  ASSERT_TRUE(game_.Send(57));
+  ASSERT_TRUE(game_.Send(Effect_Code(2)));
   const double one = out_.Rms_Ahead(0.1, 0.3);
   EXPECT_GT(one, Loud);
   std::this_thread::sleep_for(800ms);
-  ASSERT_TRUE(game_.Send(57));
-  ASSERT_TRUE(game_.Send(58));
+  ASSERT_TRUE(game_.Send(Effect_Code(2)));
+  ASSERT_TRUE(game_.Send(Effect_Code(3)));
   // Two tones of the same strength together: sqrt(2) times one, not one cut off by the other.
   const double two = out_.Rms_Ahead(0.1, 0.3);
   EXPECT_GT(two, 1.25 * one);
   std::this_thread::sleep_for(800ms);
   EXPECT_LT(out_.Rms_Ahead(0, 0.2), Silent) << "the effects are over";
 
-  ASSERT_TRUE(game_.Send(56));
+  ASSERT_TRUE(game_.Send(Effect_Code(1)));
   EXPECT_GT(out_.Rms_Ahead(0, 0.12), Loud);
   EXPECT_LT(out_.Rms_Ahead(0.2, 0.2), Silent);
   Quit_And_Expect_Exit();
@@ -90,18 +92,18 @@ TEST_F(SoundServer, EffectsOverlapAndThenFallSilent) {
 TEST_F(SoundServer, MusicPlaysUntilStopped) {
   Start();
   Load_Standard();
-  ASSERT_TRUE(game_.Send(1, Module_Command));
+  ASSERT_TRUE(game_.Send(Play_Music, Module_Command));
   EXPECT_GT(out_.Rms_Ahead(0.1, 0.3), Loud);
   // The same module asked for again goes on; a stop ends it.
-  ASSERT_TRUE(game_.Send(1, Module_Command));
+  ASSERT_TRUE(game_.Send(Play_Music, Module_Command));
   EXPECT_GT(out_.Rms_Ahead(0, 0.3), Loud);
-  ASSERT_TRUE(game_.Send(2, {" 1 "}));
+  ASSERT_TRUE(game_.Send(Stop_Music, {" 1 "}));
   EXPECT_LT(out_.Rms_Ahead(0.1, 0.3), Silent);
 
-  ASSERT_TRUE(game_.Send(4, {" 0 ", " 100 ", " 0 "}));
-  ASSERT_TRUE(game_.Send(1, Module_Command));
+  ASSERT_TRUE(game_.Send(Set_Volume, {" 0 ", " 100 ", " 0 "}));
+  ASSERT_TRUE(game_.Send(Play_Music, Module_Command));
   EXPECT_LT(out_.Rms_Ahead(0.1, 0.3), Silent) << "music volume 0";
-  ASSERT_TRUE(game_.Send(4, {" 100 ", " 0 ", " 100 "}));
+  ASSERT_TRUE(game_.Send(Set_Volume, {" 100 ", " 0 ", " 100 "}));
   EXPECT_GT(out_.Rms_Ahead(0.1, 0.3), Loud) << "music volume back up";
   Quit_And_Expect_Exit();
 }
@@ -127,14 +129,14 @@ TEST_F(SoundServer, MusicLoopsOrPlaysOnceAsAsked) {
   Load_Standard();
   // 0.3 s of tone, 0.3 s of silence, over and over: four times in 2.4 s (one may fall at the
   // edge of the span).
-  ASSERT_TRUE(game_.Send(1, {"DATA\\MUSIC\\BLIP.MOD", " 1 ", " 1 ", " 1 ", " 0 "}));
+  ASSERT_TRUE(game_.Send(Play_Music, {"DATA\\MUSIC\\BLIP.MOD", " 1 ", " 1 ", " 1 ", " 0 "}));
   EXPECT_GE(Onsets(out_, 2.4), 3);
   // Once: the tone, then silence for good. Played to its end, the same module starts again.
-  ASSERT_TRUE(game_.Send(2, {" 1 "}));
-  ASSERT_TRUE(game_.Send(1, {"DATA\\MUSIC\\BLIP.MOD", " 0 ", " 1 ", " 1 ", " 0 "}));
+  ASSERT_TRUE(game_.Send(Stop_Music, {" 1 "}));
+  ASSERT_TRUE(game_.Send(Play_Music, {"DATA\\MUSIC\\BLIP.MOD", " 0 ", " 1 ", " 1 ", " 0 "}));
   EXPECT_EQ(Onsets(out_, 1.8), 1);
   EXPECT_LT(out_.Rms_Ahead(0, 0.5), Silent);
-  ASSERT_TRUE(game_.Send(1, {"DATA\\MUSIC\\BLIP.MOD", " 0 ", " 1 ", " 1 ", " 0 "}));
+  ASSERT_TRUE(game_.Send(Play_Music, {"DATA\\MUSIC\\BLIP.MOD", " 0 ", " 1 ", " 1 ", " 0 "}));
   EXPECT_GT(out_.Rms_Ahead(0.05, 0.2), Loud) << "over, so started again";
   Quit_And_Expect_Exit();
 }
@@ -142,20 +144,20 @@ TEST_F(SoundServer, MusicLoopsOrPlaysOnceAsAsked) {
 TEST_F(SoundServer, EffectsSoundOverTheMusicEachAtItsOwnVolume) {
   Start();
   Load_Standard();
-  ASSERT_TRUE(game_.Send(1, Module_Command));
+  ASSERT_TRUE(game_.Send(Play_Music, Module_Command));
   const double music = out_.Rms_Ahead(0.1, 0.3);
   EXPECT_GT(music, Loud);
-  ASSERT_TRUE(game_.Send(57));  // LOW.WAV, a second long
+  ASSERT_TRUE(game_.Send(Effect_Code(2)));  // LOW.WAV, a second long
   EXPECT_GT(out_.Rms_Ahead(0.05, 0.3), 1.3 * music) << "the effect on top of the music";
   std::this_thread::sleep_for(1000ms);
   EXPECT_NEAR(out_.Rms_Ahead(0, 0.3), music, 0.1 * music) << "the music alone again";
 
-  ASSERT_TRUE(game_.Send(4, {" 100 ", " 0 ", " 100 "}));
-  ASSERT_TRUE(game_.Send(57));
+  ASSERT_TRUE(game_.Send(Set_Volume, {" 100 ", " 0 ", " 100 "}));
+  ASSERT_TRUE(game_.Send(Effect_Code(2)));
   EXPECT_NEAR(out_.Rms_Ahead(0.05, 0.3), music, 0.1 * music) << "effects at volume 0";
   std::this_thread::sleep_for(1000ms);
-  ASSERT_TRUE(game_.Send(4, {" 0 ", " 100 ", " 0 "}));
-  ASSERT_TRUE(game_.Send(57));
+  ASSERT_TRUE(game_.Send(Set_Volume, {" 0 ", " 100 ", " 0 "}));
+  ASSERT_TRUE(game_.Send(Effect_Code(2)));
   EXPECT_GT(out_.Rms_Ahead(0.05, 0.3), Loud) << "the effect alone, the music at volume 0";
   std::this_thread::sleep_for(1000ms);
   EXPECT_LT(out_.Rms_Ahead(0, 0.3), Silent);
@@ -168,20 +170,20 @@ TEST_F(SoundServer, ASlotReloadedOrEmptiedSilencesItsVoices) {
   std::vector<std::string> names = {"DATA\\SOUNDS\\SHORT.WAV", "DATA\\SOUNDS\\LOW.WAV",   "DATA\\SOUNDS\\HIGH.WAV",
                                     "DATA\\SOUNDS\\SHORT.WAV", "DATA\\SOUNDS\\SHORT.WAV", "DATA\\SOUNDS\\SHORT.WAV",
                                     "DATA\\SOUNDS\\SHORT.WAV", "DATA\\SOUNDS\\MID.WAV"};
-  ASSERT_TRUE(game_.Send(3, names));
-  ASSERT_TRUE(game_.Send(4, {" 100 ", " 100 ", " 100 "}));
+  ASSERT_TRUE(game_.Send(Load_Sounds, names));
+  ASSERT_TRUE(game_.Send(Set_Volume, {" 100 ", " 100 ", " 100 "}));
   // Three tones of a second each, in slots 2, 3 and 8.
-  for (std::uint8_t code : {57, 58, 63}) ASSERT_TRUE(game_.Send(code));
+  for (std::uint8_t code : {Effect_Code(2), Effect_Code(3), Effect_Code(8)}) ASSERT_TRUE(game_.Send(code));
   const double three = out_.Rms_Ahead(0, 0.1);
   EXPECT_GT(three, Loud);
   names[1] = "DATA\\SOUNDS\\HIGH.WAV";
   names[2] = "";
-  ASSERT_TRUE(game_.Send(3, names));  // slot 2 takes another file, slot 3 is emptied
+  ASSERT_TRUE(game_.Send(Load_Sounds, names));  // slot 2 takes another file, slot 3 is emptied
   const double one = out_.Rms_Ahead(0.05, 0.3);
   EXPECT_GT(one, Loud) << "slot 8 kept its file and plays on";
   EXPECT_LT(one, 0.75 * three) << "slots 2 and 3 fell silent";
   std::this_thread::sleep_for(1000ms);
-  ASSERT_TRUE(game_.Send(57));
+  ASSERT_TRUE(game_.Send(Effect_Code(2)));
   EXPECT_GT(out_.Rms_Ahead(0, 0.2), Loud) << "slot 2 plays its new file";
   Quit_And_Expect_Exit();
 }
@@ -199,12 +201,12 @@ TEST_F(SoundServer, RefusedNamesAndBrokenFilesCostOnlyTheirSound) {
       "DATA\\SOUNDS\\BROKEN.WAV",                          // not a sound
       "",                                                  // no name
       "DATA\\SOUNDS\\SHORT.WAV"};
-  ASSERT_TRUE(game_.Send(3, names));
-  ASSERT_TRUE(game_.Send(3, names));
-  ASSERT_TRUE(game_.Send(4, {" 100 ", " 100 ", " 100 "}));
-  for (std::uint8_t code = 56; code <= 62; ++code) ASSERT_TRUE(game_.Send(code)) << int(code);
+  ASSERT_TRUE(game_.Send(Load_Sounds, names));
+  ASSERT_TRUE(game_.Send(Load_Sounds, names));
+  ASSERT_TRUE(game_.Send(Set_Volume, {" 100 ", " 100 ", " 100 "}));
+  for (int slot = 1; slot <= 7; ++slot) ASSERT_TRUE(game_.Send(Effect_Code(slot))) << slot;
   EXPECT_LT(out_.Rms_Ahead(0, 0.3), Silent);
-  ASSERT_TRUE(game_.Send(63));
+  ASSERT_TRUE(game_.Send(Effect_Code(8)));
   EXPECT_GT(out_.Rms_Ahead(0, 0.12), Loud) << "slot 8 is unharmed";
 
   const std::string test_module = Read_File(Dir() / "DATA/MUSIC/TEST.MOD");
@@ -212,10 +214,10 @@ TEST_F(SoundServer, RefusedNamesAndBrokenFilesCostOnlyTheirSound) {
   for (const std::string& module :
        {(Dir() / "DATA/MUSIC/TEST.MOD").string(), std::string("DATA\\MUSIC\\NONE.MOD"),
         std::string("DATA\\MUSIC\\..\\MUSIC\\TEST.MOD"), std::string("DATA\\MUSIC\\BROKEN.MOD")}) {
-    ASSERT_TRUE(game_.Send(1, {module, " 1 ", " 1 ", " 1 ", " 0 "}));
+    ASSERT_TRUE(game_.Send(Play_Music, {module, " 1 ", " 1 ", " 1 ", " 0 "}));
     EXPECT_LT(out_.Rms_Ahead(0.1, 0.2), Silent) << module;
   }
-  ASSERT_TRUE(game_.Send(1, Module_Command));
+  ASSERT_TRUE(game_.Send(Play_Music, Module_Command));
   EXPECT_GT(out_.Rms_Ahead(0.1, 0.2), Loud);
 
   // Each problem told once, though the list came twice.
@@ -280,7 +282,7 @@ TEST_F(SoundServer, AbsurdWavHeadersAreRefusedBeforeLoadingAtTheCostOfThatSoundO
                               "DATA\\SOUNDS\\SHORT.WAV", "DATA\\SOUNDS\\SHORT.WAV", "DATA\\SOUNDS\\SHORT.WAV",
                               "DATA\\SOUNDS\\SHORT.WAV"});
     const auto sent = Clock::now();
-    ASSERT_TRUE(game_.Send(3, 1000ms));
+    ASSERT_TRUE(game_.Send(Load_Sounds, 1000ms));
     EXPECT_LT(Clock::now() - sent, 500ms);
     const std::string log = Log();
     EXPECT_EQ(Count(log, "cannot load the sound DATA/SOUNDS/" + std::string(c.name) + ".WAV: its header is refused (" +
@@ -289,13 +291,13 @@ TEST_F(SoundServer, AbsurdWavHeadersAreRefusedBeforeLoadingAtTheCostOfThatSoundO
         << log;
   }
   EXPECT_LT(Peak_Kilobytes(server_.Pid()), 100 * 1024) << "kB at the most";
-  ASSERT_TRUE(game_.Send(4, {" 100 ", " 100 ", " 100 "}));
-  ASSERT_TRUE(game_.Send(56));
+  ASSERT_TRUE(game_.Send(Set_Volume, {" 100 ", " 100 ", " 100 "}));
+  ASSERT_TRUE(game_.Send(Effect_Code(1)));
   EXPECT_LT(out_.Rms_Ahead(0, 0.3), Silent) << "the slot of the refused sound is empty";
-  ASSERT_TRUE(game_.Send(57));
+  ASSERT_TRUE(game_.Send(Effect_Code(2)));
   EXPECT_GT(out_.Rms_Ahead(0, 0.12), Loud) << "8000 Hz is a rate an effect may have";
   std::this_thread::sleep_for(300ms);
-  ASSERT_TRUE(game_.Send(58));
+  ASSERT_TRUE(game_.Send(Effect_Code(3)));
   EXPECT_GT(out_.Rms_Ahead(0, 0.12), Loud) << "the other slots are unharmed";
   EXPECT_EQ(Count(Log(), "SLOW.WAV"), 0) << Log();
   Quit_And_Expect_Exit();
@@ -319,9 +321,9 @@ TEST_F(SoundServer, VolumeCommandsTakeWhatTheyCanAndIgnoreTheRest) {
       {"back to normal, last line unended", " 50 \r\n 100 ", true},
   };
   for (const auto& c : cases) {
-    Write_File(Dir() / "SNDSRV.DAT", c.bytes);
-    ASSERT_TRUE(game_.Send(4)) << c.what;
-    ASSERT_TRUE(game_.Send(56)) << c.what;
+    Write_File(Dir() / Command_File, c.bytes);
+    ASSERT_TRUE(game_.Send(Set_Volume)) << c.what;
+    ASSERT_TRUE(game_.Send(Effect_Code(1))) << c.what;
     const double rms = out_.Rms_Ahead(0, 0.12);
     if (c.effects_heard) {
       EXPECT_GT(rms, Loud) << c.what;
@@ -337,13 +339,14 @@ TEST_F(SoundServer, VolumeCommandsTakeWhatTheyCanAndIgnoreTheRest) {
 TEST_F(SoundServer, BadCommandsAreClearedAndToldOnce) {
   Start();
   game_.Remove_Command_File();
-  for (std::uint8_t code : {1, 2, 3, 4, 3}) EXPECT_TRUE(game_.Send(code)) << "no command file, code " << int(code);
+  for (std::uint8_t code : {Play_Music, Stop_Music, Load_Sounds, Set_Volume, Load_Sounds})
+    EXPECT_TRUE(game_.Send(code)) << "no command file, code " << int(code);
   for (std::uint8_t code : {5, 54, 64, 200, 255, 200}) EXPECT_TRUE(game_.Send(code)) << "unknown code " << int(code);
-  EXPECT_TRUE(game_.Send(1, std::vector<std::string>{})) << "no module name";
-  EXPECT_TRUE(game_.Send(1, {"\x01\x02garbage"}));
+  EXPECT_TRUE(game_.Send(Play_Music, std::vector<std::string>{})) << "no module name";
+  EXPECT_TRUE(game_.Send(Play_Music, {"\x01\x02garbage"}));
 
   Load_Standard();
-  ASSERT_TRUE(game_.Send(56));
+  ASSERT_TRUE(game_.Send(Effect_Code(1)));
   EXPECT_GT(out_.Rms_Ahead(0, 0.12), Loud) << "still serving";
   const std::string log = Log();
   EXPECT_EQ(Count(log, "cannot read SNDSRV.DAT"), 1) << log;
@@ -360,14 +363,14 @@ TEST_F(SoundServer, WithoutAnAudioDeviceStillAnswers) {
     fs::remove(Dir() / "stderr.txt");
     Start(driver);
     Load_Standard();
-    ASSERT_TRUE(game_.Send(56));
-    ASSERT_TRUE(game_.Send(1, Module_Command));
+    ASSERT_TRUE(game_.Send(Effect_Code(1)));
+    ASSERT_TRUE(game_.Send(Play_Music, Module_Command));
     EXPECT_EQ(std::distance(fs::directory_iterator("/proc/" + std::to_string(server_.Pid()) + "/task"),
                             fs::directory_iterator{}),
               1)
         << "threads";
-    ASSERT_TRUE(game_.Send(1, {"DATA\\MUSIC\\NONE.MOD", " 1 ", " 1 ", " 1 ", " 0 "}));
-    ASSERT_TRUE(game_.Send(2, {" 1 "}));
+    ASSERT_TRUE(game_.Send(Play_Music, {"DATA\\MUSIC\\NONE.MOD", " 1 ", " 1 ", " 1 ", " 0 "}));
+    ASSERT_TRUE(game_.Send(Stop_Music, {" 1 "}));
     Quit_And_Expect_Exit();
     EXPECT_EQ(Log().find("dummy") != std::string::npos, std::string(driver) != "dummy") << Log();
     EXPECT_EQ(Count(Log(), "cannot load the music DATA/MUSIC/NONE.MOD"), 1) << Log();
@@ -399,18 +402,18 @@ TEST_F(SoundServer, AMailboxCutShortOrMadeAgainUnderItCostsNothing) {
   };
   for (const auto& c : cases) {
     for (int i = 0; i < 5; ++i) {
-      game_.Box().Write(56);  // keeps the server busy, reading every millisecond
+      game_.Box().Write(Effect_Code(1));  // keeps the server busy, reading every millisecond
       c.change(mbx);
       ASSERT_TRUE(server_.Running()) << c.what << ": " << Log();
-      ASSERT_TRUE(game_.Send(4, {" 100 ", " 100 ", " 100 "})) << c.what;
+      ASSERT_TRUE(game_.Send(Set_Volume, {" 100 ", " 100 ", " 100 "})) << c.what;
     }
   }
   // The game's own side reads through its mapping too, and is no worse off.
   fs::resize_file(mbx, 0);
   EXPECT_EQ(game_.Box().Read(), 0);
-  game_.Box().Write(57);
+  game_.Box().Write(Effect_Code(2));
   fs::resize_file(mbx, 1);
-  EXPECT_TRUE(game_.Send(57));
+  EXPECT_TRUE(game_.Send(Effect_Code(2)));
   Quit_And_Expect_Exit();
 }
 
@@ -441,16 +444,16 @@ TEST_F(SoundServer, ALinkOutOfDataIsRefused) {
   const std::vector<std::string> names = {"DATA\\SOUNDS\\OUT.WAV", "DATA\\SOUNDS\\AWAY\\LOUD.WAV", "DATA\\MUSIC\\BACK.WAV",
                                           "DATA\\SOUNDS\\SHORT.WAV", "DATA\\SOUNDS\\SHORT.WAV", "DATA\\SOUNDS\\SHORT.WAV",
                                           "DATA\\SOUNDS\\SHORT.WAV", "DATA\\SOUNDS\\SHORT.WAV"};
-  ASSERT_TRUE(game_.Send(3, names));
-  ASSERT_TRUE(game_.Send(4, {" 100 ", " 100 ", " 100 "}));
-  for (std::uint8_t code : {56, 57}) {
+  ASSERT_TRUE(game_.Send(Load_Sounds, names));
+  ASSERT_TRUE(game_.Send(Set_Volume, {" 100 ", " 100 ", " 100 "}));
+  for (std::uint8_t code : {Effect_Code(1), Effect_Code(2)}) {
     ASSERT_TRUE(game_.Send(code));
     EXPECT_LT(out_.Rms_Ahead(0, 0.3), Silent) << int(code);
   }
-  ASSERT_TRUE(game_.Send(58));
+  ASSERT_TRUE(game_.Send(Effect_Code(3)));
   EXPECT_GT(out_.Rms_Ahead(0, 0.3), Loud) << "a link that stays inside DATA is followed";
   std::this_thread::sleep_for(800ms);
-  ASSERT_TRUE(game_.Send(1, {"DATA\\MUSIC\\OUT.MOD", " 1 ", " 1 ", " 1 ", " 0 "}));
+  ASSERT_TRUE(game_.Send(Play_Music, {"DATA\\MUSIC\\OUT.MOD", " 1 ", " 1 ", " 1 ", " 0 "}));
   EXPECT_LT(out_.Rms_Ahead(0.1, 0.3), Silent);
   const std::string log = Log();
   for (int i = 0; i < 2; ++i) EXPECT_EQ(Count(log, "refused the sound name \"" + names[i] + "\""), 1) << names[i] << log;
@@ -482,24 +485,24 @@ TEST_F(SoundServer, ChannelAndDataNamedOnTheCommandLine) {
                                           "DATA\\SOUNDS\\SHORT.WAV",
                                           "DATA\\SOUNDS\\SHORT.WAV",
                                           "DATA\\SOUNDS\\LOW.WAV"};
-  ASSERT_TRUE(game.Send(3, names));
-  ASSERT_TRUE(game.Send(4, {" 100 ", " 100 ", " 100 "}));
-  for (std::uint8_t code : {56, 57, 58, 59}) {
+  ASSERT_TRUE(game.Send(Load_Sounds, names));
+  ASSERT_TRUE(game.Send(Set_Volume, {" 100 ", " 100 ", " 100 "}));
+  for (std::uint8_t code : {Effect_Code(1), Effect_Code(2), Effect_Code(3), Effect_Code(4)}) {
     ASSERT_TRUE(game.Send(code));
     EXPECT_LT(out_.Rms_Ahead(0, 0.3), Silent) << int(code);
   }
-  ASSERT_TRUE(game.Send(63));
+  ASSERT_TRUE(game.Send(Effect_Code(8)));
   EXPECT_GT(out_.Rms_Ahead(0, 0.12), Loud) << "a sound of the data tree named on the command line";
   std::this_thread::sleep_for(1000ms);
-  ASSERT_TRUE(game.Send(1, Module_Command));
+  ASSERT_TRUE(game.Send(Play_Music, Module_Command));
   EXPECT_GT(out_.Rms_Ahead(0.1, 0.2), Loud) << "its music too";
   const std::string log = Read_File(player / "stderr.txt");
   EXPECT_EQ(Count(log, "cannot load the sound " + (data / "SOUNDS/HERE.WAV").string()), 1) << log;
   for (int i = 1; i < 4; ++i) EXPECT_EQ(Count(log, "refused the sound name \"" + names[i] + "\""), 1) << names[i] << log;
-  game.Box().Write(55);
+  game.Box().Write(Quit);
   EXPECT_EQ(server.Wait_Exit(1000ms), std::optional<int>(0)) << log;
   EXPECT_FALSE(fs::exists(player / Mailbox_File));
-  EXPECT_FALSE(fs::exists(player / "SNDSRV.DAT"));
+  EXPECT_FALSE(fs::exists(player / Command_File));
 }
 
 // A stand-in game that starts the server itself, as the game does, then waits to be killed.
@@ -540,7 +543,7 @@ TEST_F(SoundServer, EndsWithinASecondOfTheGame) {
       ASSERT_TRUE(server.Start(Dir(), {std::to_string(game)}, Audio_Env()));
     }
     ASSERT_GT(game, 0);
-    ASSERT_TRUE(game_.Send(4, {" 50 ", " 50 ", " 50 "})) << "the server is up";
+    ASSERT_TRUE(game_.Send(Set_Volume, {" 50 ", " 50 ", " 50 "})) << "the server is up";
     kill(game, SIGKILL);
     if (how != How::Named_Game_Left_A_Zombie) waitpid(game, nullptr, 0);
     EXPECT_EQ(server.Wait_Exit(1000ms), std::optional<int>(0)) << Log();

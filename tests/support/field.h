@@ -82,15 +82,18 @@ inline std::string Click(int column, int row) {
   return "mouse " + std::to_string(2 * column) + " " + std::to_string(row) + "\nclick\n";
 }
 
-// The effects a run played on slot s, counted in its trace (each is sent to the server twice).
-inline int Sounds(const Game_Run& run, int slot) {
-  const std::string trace = run.Read("trace.txt"), line = "mailbox " + std::to_string(slot + 55);
+// The times a run played a sound, counted in its trace (each code goes to the server Code_Writes times).
+inline int Sounds(const Game_Run& run, Sound_Id sound) {
+  const std::string trace = run.Read("trace.txt"), line = "mailbox " + std::to_string(Effect_Code(sound));
   std::istringstream in(trace);
   int n = 0;
   for (std::string l; std::getline(in, l);) n += l == line;
-  return n / 2;
+  return n / Code_Writes;
 }
-inline int Booms(const Game_Run& run) { return Sounds(run, 1) + Sounds(run, 2) + Sounds(run, 3) + Sounds(run, 4); }
+inline int Booms(const Game_Run& run) {
+  return Sounds(run, Sound_Id::Boom_1) + Sounds(run, Sound_Id::Boom_2) + Sounds(run, Sound_Id::Boom_3) +
+         Sounds(run, Sound_Id::Boom_4);
+}
 
 // A state file's value as a number.
 inline int Value(const Game_Run& run, const std::string& file, const std::string& name) {

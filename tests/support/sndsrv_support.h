@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "host/mailbox.h"
+#include "sound/sound_protocol.h"
 
 extern char** environ;
 
@@ -238,15 +239,14 @@ class Game_Side {
   void Write_Command_File(const std::vector<std::string>& lines, const std::string& ending = "\r\n") {
     std::string bytes;
     for (const auto& line : lines) bytes += line + ending;
-    Write_File(dir_ / "SNDSRV.DAT", bytes);
+    Write_File(dir_ / Command_File, bytes);
   }
-  void Remove_Command_File() { fs::remove(dir_ / "SNDSRV.DAT"); }
+  void Remove_Command_File() { fs::remove(dir_ / Command_File); }
 
-  // Writes `code` (twice, as the game does) and waits up to `limit` for the server to set the
-  // mailbox back to 0.
+  // Writes `code` as the game does and waits up to `limit` for the server to set the mailbox
+  // back to 0.
   bool Send(std::uint8_t code, std::chrono::milliseconds limit = 2000ms) {
-    box_.Write(code);
-    box_.Write(code);
+    Write_Code([this](std::uint8_t c) { box_.Write(c); }, code);
     return Wait_Idle(limit);
   }
   bool Send(std::uint8_t code, const std::vector<std::string>& lines) {
