@@ -8,7 +8,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "sound/sound_protocol.h"
+#include "host/sound_protocol.h"
 
 class Mailbox {
  public:

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "sound/sound_protocol.h"
+#include "host/sound_protocol.h"
 
 namespace fs = std::filesystem;
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "sound/sound_protocol.h"
+#include "host/sound_protocol.h"
 
 class Module_Player;
 

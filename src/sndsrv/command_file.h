@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sound/sound_protocol.h"
+#include "host/sound_protocol.h"
 
 // The lines of the file's bytes, each without its CR LF (or a lone LF); a last line without an
 // ending counts too.

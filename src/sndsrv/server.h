@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "sound/sound_protocol.h"
+#include "host/sound_protocol.h"
 
 // GAME_PID from the command line: a positive decimal number and nothing else.
 std::optional<pid_t> Parse_Game_Pid(const char* text);

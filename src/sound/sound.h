@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "sound/sound_protocol.h"
+#include "host/sound_protocol.h"
 
 // Start-up: clears the mailbox and starts the server.
 void Init_SndSrv();

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "host/mailbox.h"
-#include "sound/sound_protocol.h"
+#include "host/sound_protocol.h"
 
 extern char** environ;
 

@@ -1,8 +1,8 @@
-// What the game and its sound server say to each other. The game writes a code into the
-// one-byte mailbox SNDSRV.MBX; for the commands that need more it has first written their lines
-// into the command file SNDSRV.DAT. The server acts on the code and clears the mailbox back to
-// Idle. Both programs build on this header, the server without the game: values and small
-// inline helpers only.
+// What the game and its sound server say to each other, through the channel the host keeps for
+// them (host/places.h). The game writes a code into the one-byte mailbox SNDSRV.MBX; for the
+// commands that need more it has first written their lines into the command file SNDSRV.DAT.
+// The server acts on the code and clears the mailbox back to Idle. Both programs build on this
+// header, the server without the game: values and small inline helpers only.
 #pragma once
 
 #include <chrono>
