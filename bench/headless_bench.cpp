@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "core/program.h"
+#include "flow/program.h"
 #include "core/state.h"
 #include "host/host_headless.h"
 

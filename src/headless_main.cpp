@@ -10,7 +10,7 @@
 #include <string>
 
 #include "ai/computer.h"
-#include "core/program.h"
+#include "flow/program.h"
 #include "core/state.h"
 #include "host/command_line.h"
 #include "host/host_headless.h"

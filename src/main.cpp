@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ai/computer.h"
-#include "core/program.h"
+#include "flow/program.h"
 #include "core/state.h"
 #include "host/command_line.h"
 #include "host/host.h"

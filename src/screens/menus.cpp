@@ -7,7 +7,6 @@
 #include "core/numeric.h"
 #include "core/state.h"
 #include "core/text_case.h"
-#include "core/tournament.h"
 #include "data/settings.h"
 #include "host/extended_keys.h"
 #include "screen/font.h"
@@ -188,7 +187,7 @@ void Change_Option(int line, Menu_Key key) {
 }
 }  // namespace
 
-void Main_Menu() {
+void Main_Menu(void (*play_tournament)()) {
   Clear_Screen();
   Reset_Palette();
   Randomize_From_Clock();
@@ -209,7 +208,7 @@ void Main_Menu() {
         }
       } else if (key == Menu_Key::Enter) {
         switch (selection) {
-          case 1: New_Tournament_Menu(); break;
+          case 1: New_Tournament_Menu(play_tournament); break;
           case 2: Options_Menu(); break;
           case 3: Show_Credits(); break;
           default: return;
@@ -220,7 +219,7 @@ void Main_Menu() {
   }
 }
 
-void New_Tournament_Menu() {
+void New_Tournament_Menu(void (*play_tournament)()) {
   int selection = 1;
   for (;;) {
     Draw_Panel(50, 20, 270, 180);
@@ -245,7 +244,7 @@ void New_Tournament_Menu() {
           Save_Defaults();
           return;
         }
-        if (selection == 6) Play_Tournament();  // back here afterwards, unsaved
+        if (selection == 6) play_tournament();  // back here afterwards, unsaved
         redraw = true;
       }
     }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "battlefield/round.h"
+#include "flow/round.h"
 #include "damage/damage.h"
 #include "field.h"
 #include "run_body.h"

@@ -12,7 +12,7 @@
 
 #include "ai/computer.h"
 #include "ai/planner.h"
-#include "battlefield/round.h"
+#include "flow/round.h"
 #include "battlefield/status_bar.h"
 #include "core/state.h"
 #include "field.h"

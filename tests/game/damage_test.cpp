@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "battlefield/round.h"
+#include "flow/round.h"
 #include "core/numeric.h"
 #include "field.h"
 #include "harness.h"

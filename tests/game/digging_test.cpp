@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "battlefield/round.h"
+#include "flow/round.h"
 #include "field.h"
 #include "run_body.h"
 

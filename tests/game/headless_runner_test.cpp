@@ -6,7 +6,7 @@
 
 #include "core/ending.h"
 #include "core/numeric.h"
-#include "core/program.h"
+#include "flow/program.h"
 #include "core/state.h"
 #include "harness.h"
 #include "host/headless_script.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "battlefield/round.h"
+#include "flow/round.h"
 #include "core/state.h"
 #include "damage/settling.h"
 #include "damage/targeting.h"

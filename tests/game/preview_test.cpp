@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "battlefield/round.h"
+#include "flow/round.h"
 #include "field.h"
 #include "run_body.h"
 #include "weapons/flight.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "battlefield/round.h"
+#include "flow/round.h"
 #include "battlefield/tanks.h"
 #include "core/numeric.h"
 #include "core/state.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "battlefield/round.h"
+#include "flow/round.h"
 #include "damage/targeting.h"
 #include "field.h"
 #include "run_body.h"

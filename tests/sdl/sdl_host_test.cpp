@@ -17,7 +17,7 @@
 
 #include "host/host.h"
 #include "host/host_sdl.h"
-#include "core/program.h"
+#include "flow/program.h"
 #include "core/state.h"
 #include "host/sdl_internal.h"
 #include "screen/input.h"

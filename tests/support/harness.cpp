@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "ai/computer.h"
-#include "core/program.h"
+#include "flow/program.h"
 #include "core/state.h"
 #include "host/console_grid.h"
 #include "host/host.h"

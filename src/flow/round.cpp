@@ -1,4 +1,4 @@
-#include "battlefield/round.h"
+#include "flow/round.h"
 
 #include <string>
 

@@ -1,11 +1,11 @@
-#include "core/tournament.h"
+#include "flow/tournament.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "ai/computer.h"
-#include "battlefield/round.h"
+#include "flow/round.h"
 #include "battlefield/terrain.h"
 #include "core/numeric.h"
 #include "core/state.h"

@@ -1,4 +1,4 @@
-#include "core/program.h"
+#include "flow/program.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include "data/settings.h"
 #include "data/text_lists.h"
 #include "data/title.h"
+#include "flow/tournament.h"
 #include "host/host.h"
 #include "screen/font.h"
 #include "screen/graphics.h"
@@ -135,6 +136,6 @@ void Main_Program() {
   Assign_Defaults();
   Start_Up();
   Show_Title();
-  Main_Menu();
+  Main_Menu(Play_Tournament);
   Show_Exit_Screen();
 }
