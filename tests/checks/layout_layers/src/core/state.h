@@ -1,0 +1,3 @@
+// A core header that reaches up into the flow: the layers check must name it.
+#pragma once
+#include "flow/program.h"

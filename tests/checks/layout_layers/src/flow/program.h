@@ -1,0 +1,3 @@
+// The top of the tree; it may include what it likes.
+#pragma once
+#include "core/state.h"
