@@ -13,6 +13,8 @@
 #include "screen/graphics.h"
 #include "screen/font.h"
 #include "screens/score_table.h"
+#include "screen/hand.h"
+#include "screen/input.h"
 
 namespace {
 // Every player holds shields (weapon 1), which end a turn without a flight.
@@ -196,4 +198,55 @@ TEST(Round, ARoundPlayedToItsEndPaysByPlace) {
   EXPECT_EQ(State_Value(next, "TanksAlive"), "2");
   EXPECT_EQ(State_Value(next, "CurrentPlayer"), "1");
   EXPECT_EQ(State_Value(next, "TankAngle(1)"), "0");
+}
+
+namespace {
+// A hand of the test's own for player 1's turns: it holds Up for four passes of the aiming loop,
+// then fires. It tells what the loop asked of it.
+struct Test_Hand {
+  bool on = false;
+  int takes = 0, releases = 0, polls = 0, reads = 0;
+  std::vector<std::string> keyboard;  // what the keyboard gave under it
+};
+Test_Hand test_hand;
+
+constexpr Player_Hand Scripted_Hand = {
+    [](Hand_Place place, int player) {
+      if (!test_hand.on || place != Hand_Place::Aiming || player != 1) return false;
+      ++test_hand.takes;
+      return true;
+    },
+    [](Hand_Place) { ++test_hand.releases; },
+    [](const std::string& keyboard_key) -> std::string {
+      ++test_hand.reads;
+      if (!keyboard_key.empty()) test_hand.keyboard.push_back(keyboard_key);
+      return test_hand.polls == 6 ? " " : "";
+    },
+    [] { KeyDown(Scan_Up) = ++test_hand.polls <= 4; },
+    [](bool) {},
+    [](const Mouse_Limit&) {},
+    [] { return 0; },
+    [] { return 0; },
+    [] { return 0; },
+};
+}  // namespace
+
+// The aiming loop says whose hand plays: a hand that takes player 1 aims and fires that turn with
+// its own keys (what the keyboard types meanwhile goes to the hand, not the game), and is done
+// with before the shot flies; player 2's turn is the keyboard's again.
+TEST(Round, TheAimingLoopsReadsAreAnsweredByTheHandThatTakesThePlayer) {
+  test_hand = Test_Hand{};
+  test_hand.on = true;
+  Install_Hand(Scripted_Hand);
+  const Game_Run run = Run_Game("key x\nidle 400\nstate p2.txt\nkey Esc\n", Aim_Then_Leave);
+  test_hand.on = false;
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(test_hand.takes, 1);
+  EXPECT_EQ(test_hand.releases, 1);
+  EXPECT_EQ(test_hand.polls, 6);
+  EXPECT_EQ(test_hand.reads, 6);  // one read a pass, none once it fired
+  EXPECT_EQ(test_hand.keyboard, std::vector<std::string>{"x"});
+  EXPECT_EQ(State_Value(run.Read("p2.txt"), "TankAngle(1)"), "20");
+  EXPECT_EQ(State_Value(run.Read("p2.txt"), "CurrentPlayer"), "2");
+  EXPECT_EQ(State_Value(run.Read("p2.txt"), "QuitFlag"), "0");
 }
