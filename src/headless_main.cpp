@@ -10,8 +10,8 @@
 #include <string>
 
 #include "ai/computer.h"
-#include "flow/program.h"
 #include "core/state.h"
+#include "flow/program.h"
 #include "host/command_line.h"
 #include "host/host_headless.h"
 

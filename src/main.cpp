@@ -6,8 +6,8 @@
 #include <string>
 
 #include "ai/computer.h"
-#include "flow/program.h"
 #include "core/state.h"
+#include "flow/program.h"
 #include "host/command_line.h"
 #include "host/host.h"
 #include "host/host_sdl.h"

@@ -24,14 +24,14 @@ const std::string Key_Previous_Weapon = "Z";
 
 // Pacing, in passes of the aiming loop (each two delay units, the pace of a held key) and in
 // delay units elsewhere.
-constexpr int Think_Passes = 8;      // a moment before the barrel moves: whose turn it is shows
-constexpr int Settle_Passes = 2;     // the aim stands still this long before the shot
-constexpr int Most_Presses = 40;     // weapon keys: more than the list can need
-constexpr int Most_Passes = 400;     // a turn never lasts longer than this, whatever happens
-constexpr double Shop_Key_Units = 2;  // between two keys in the shop
+constexpr int Think_Passes = 8;         // a moment before the barrel moves: whose turn it is shows
+constexpr int Settle_Passes = 2;        // the aim stands still this long before the shot
+constexpr int Most_Presses = 40;        // weapon keys: more than the list can need
+constexpr int Most_Passes = 400;        // a turn never lasts longer than this, whatever happens
+constexpr double Shop_Key_Units = 2;    // between two keys in the shop
 constexpr double Shop_Look_Units = 12;  // before the first
-constexpr int Hand_Step = 12;        // mouse units the cursor moves per pass of a prompt
-constexpr double Hand_Units = 0.5;   // delay units per pass of a prompt
+constexpr int Hand_Step = 12;           // mouse units the cursor moves per pass of a prompt
+constexpr double Hand_Units = 0.5;      // delay units per pass of a prompt
 
 struct Hand_State {
   Hand_Place place = Hand_Place::Name_Entry;  // where the computer's hand is, while it holds a scope
@@ -136,7 +136,6 @@ void Decide_Pass() {
   KeyDown(Scan_Right) = right;
 }
 
-
 // ---- The hand: the loops' reads while a computer plays
 
 bool Take(Hand_Place place, int player) {
@@ -220,8 +219,8 @@ int Mouse_Left() {
   return 0;
 }
 
-constexpr Player_Hand Computer_Hand = {Take,        Release,        Hand_Read_Key, Hold_Keys, Mouse_Shown,
-                                       Mouse_Limit_To, Mouse_X,     Mouse_Y,       Mouse_Left};
+constexpr Player_Hand Computer_Hand = {Take,           Release, Hand_Read_Key, Hold_Keys, Mouse_Shown,
+                                       Mouse_Limit_To, Mouse_X, Mouse_Y,       Mouse_Left};
 }  // namespace
 
 void Install_Computer_Hand() { Install_Hand(Computer_Hand); }
@@ -252,4 +251,3 @@ void Step_Player_Kind(int player, const std::string& key, int y) {
   PlayerKind(player) = static_cast<Integer>(next);
   Draw_Text_Centred(Player_Kind_Text(next), y, Colour_Text);
 }
-

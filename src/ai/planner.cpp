@@ -59,9 +59,8 @@ int Clamp_Y(int y) { return std::clamp(y, 0, 199); }
 
 bool Blast_Reaches(int i, int x, int y, double radius) {
   const int k = static_cast<int>(Floor(radius));
-  return In_Hit_Box(i, x, y) ||
-         Test_Overlap(TankX(i), TankY(i), 9, static_cast<Integer>(x - k + 1), static_cast<Integer>(y - k + 1),
-                      static_cast<Integer>(2 * k + 2)) == 1;
+  return In_Hit_Box(i, x, y) || Test_Overlap(TankX(i), TankY(i), 9, static_cast<Integer>(x - k + 1),
+                                             static_cast<Integer>(y - k + 1), static_cast<Integer>(2 * k + 2)) == 1;
 }
 
 // What an impact does, judged by the damage rules the explosion of that weapon applies.
@@ -83,9 +82,12 @@ Outcome Shell_Outcome(int weapon, int x, int y, int player, int target) {
   for (int i = 1; i <= NumPlayers; ++i) {
     if (!Alive(i)) continue;
     const bool dies = blast ? Blast_Reaches(i, x, y, radius) : In_Hit_Box(i, x, y);
-    if (i == player) o.self = o.self || dies;
-    else if (i == target) o.target = dies;
-    else o.others += dies;
+    if (i == player)
+      o.self = o.self || dies;
+    else if (i == target)
+      o.target = dies;
+    else
+      o.others += dies;
   }
   return o;
 }
@@ -123,9 +125,12 @@ Outcome Barrage_Outcome(int column, int player, int target) {
     if (y < 0) continue;
     for (int i = 1; i <= NumPlayers; ++i) {
       if (!Alive(i) || !In_Hit_Box(i, x, y)) continue;
-      if (i == player) o.self = true;
-      else if (i == target) o.target = true;
-      else ++o.others;
+      if (i == player)
+        o.self = true;
+      else if (i == target)
+        o.target = true;
+      else
+        ++o.others;
     }
   }
   return o;
@@ -136,9 +141,12 @@ Outcome Bomb_Outcome(int column, int player, int target) {
   const int y = Bomb_Rest(column);
   for (int i = 1; i <= NumPlayers; ++i) {
     if (!Alive(i) || !Blast_Reaches(i, column, y, ExplosionSize)) continue;
-    if (i == player) o.self = true;
-    else if (i == target) o.target = true;
-    else ++o.others;
+    if (i == player)
+      o.self = true;
+    else if (i == target)
+      o.target = true;
+    else
+      ++o.others;
   }
   return o;
 }

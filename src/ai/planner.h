@@ -19,13 +19,13 @@
 
 // What the computer will do this turn.
 struct Turn_Plan {
-  int weapon = 0;        // 0 = the standard cannon, else a weapon it holds a unit of
-  int angle = 0;         // 0..180, a multiple of 5
-  int power = 10;        // 0..250, even
-  int target = 0;        // the enemy it means, 0 for none
-  int click_x = -1;      // weapons aimed with the mouse: the screen column to click
-  int click_y = -1;      //   and row; -1 when the weapon needs no click
-  bool flies = false;    // a shell's flight: it ends at impact_x, impact_y as tried
+  int weapon = 0;      // 0 = the standard cannon, else a weapon it holds a unit of
+  int angle = 0;       // 0..180, a multiple of 5
+  int power = 10;      // 0..250, even
+  int target = 0;      // the enemy it means, 0 for none
+  int click_x = -1;    // weapons aimed with the mouse: the screen column to click
+  int click_y = -1;    //   and row; -1 when the weapon needs no click
+  bool flies = false;  // a shell's flight: it ends at impact_x, impact_y as tried
   int impact_x = 0, impact_y = 0;
   bool expects_kill = false;  // the tried shot destroys its enemy
 };

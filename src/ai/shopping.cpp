@@ -29,7 +29,12 @@ const Plan& Plan_Of(int kind) {
       {1500, {{First_Shield, 1}, {Flash_Shell, 1}}},
       {800, {{Tin_Can_Shield, 1}, {Flash_Shell, 1}, {Small_Digger, 1}, {Random_Teleport, 1}}},
       {400,
-       {{Flash_Shell, 2}, {First_Shield, 1}, {Small_Digger, 1}, {Random_Teleport, 1}, {Steel_Shield, 1}, {Time_Bomb, 1}}},
+       {{Flash_Shell, 2},
+        {First_Shield, 1},
+        {Small_Digger, 1},
+        {Random_Teleport, 1},
+        {Steel_Shield, 1},
+        {Time_Bomb, 1}}},
   };
   return plans[std::clamp(kind, 1, Computer_Levels) - 1];
 }

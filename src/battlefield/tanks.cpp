@@ -17,9 +17,7 @@ constexpr int Looks = 4;
 constexpr int Block_Size = 52;  // words of one 10 x 10 block
 constexpr std::size_t Tank_File_Bytes = Looks * 2 * Block_Size * 2;
 
-std::span<const Integer> Tank_Block(int look, int layer) {
-  return TankSprite.From(1, look, layer).first(Block_Size);
-}
+std::span<const Integer> Tank_Block(int look, int layer) { return TankSprite.From(1, look, layer).first(Block_Size); }
 }  // namespace
 
 // A missing, short or damaged tank file ends the game with a message naming it: without the
@@ -35,7 +33,8 @@ void Load_Graphics() {
   for (int look = 1; look <= Looks; ++look) {
     for (int layer = 1; layer <= 2; ++layer) {
       for (int word = 1; word <= Block_Size; ++word, at += 2)
-        TankSprite(word, look, layer) = static_cast<Integer>(static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8)));
+        TankSprite(word, look, layer) =
+            static_cast<Integer>(static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8)));
       if (TankSprite(1, look, layer) != 80 || TankSprite(2, look, layer) != 10)
         Fatal_Error(std::string("File damaged: ") + Tank_File + " (look " + std::to_string(look) + " is not 10 x 10)");
     }
@@ -76,10 +75,19 @@ void Draw_Shield(int player) {
 void Barrel_Pivot(int player, int& px, int& py) {
   switch (TankModel(player)) {
     case 1:
-    case 3: px = TankX(player) + 5; py = TankY(player) + 3; break;
+    case 3:
+      px = TankX(player) + 5;
+      py = TankY(player) + 3;
+      break;
     case 2:
-    case 4: px = TankX(player) + 6; py = TankY(player) + 3; break;
-    default: px = 0; py = 0; break;
+    case 4:
+      px = TankX(player) + 6;
+      py = TankY(player) + 3;
+      break;
+    default:
+      px = 0;
+      py = 0;
+      break;
   }
 }
 

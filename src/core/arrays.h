@@ -14,12 +14,12 @@
 #include <span>
 
 #ifndef NDEBUG
-#define ORDNAX_CHECK_INDEX(ok, i, lo, hi)                                                        \
-  do {                                                                                           \
-    if (!(ok)) {                                                                                 \
-      std::fprintf(stderr, "array index %d outside %d..%d\n", static_cast<int>(i), lo, hi);    \
-      std::abort();                                                                              \
-    }                                                                                            \
+#define ORDNAX_CHECK_INDEX(ok, i, lo, hi)                                                   \
+  do {                                                                                      \
+    if (!(ok)) {                                                                            \
+      std::fprintf(stderr, "array index %d outside %d..%d\n", static_cast<int>(i), lo, hi); \
+      std::abort();                                                                         \
+    }                                                                                       \
   } while (0)
 #else
 #define ORDNAX_CHECK_INDEX(ok, i, lo, hi) ((void)0)

@@ -40,9 +40,7 @@ std::uint32_t Next_Random() {
 
 float Rnd() { return static_cast<float>(Next_Random() >> 8) * (1.0f / 16777216.0f); }
 
-int Random_Int(int first, int count) {
-  return static_cast<int>(Floor(static_cast<double>(Rnd()) * count)) + first;
-}
+int Random_Int(int first, int count) { return static_cast<int>(Floor(static_cast<double>(Rnd()) * count)) + first; }
 
 void Randomize(std::uint32_t seed) {
   rng_state = 0;

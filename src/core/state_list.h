@@ -10,6 +10,7 @@
 // Every variable is dumped as Name=value. The Dump of each index says which of its elements
 // are: Players (1..8), Weapons (1..WeaponCount), or Hidden (none: screen blocks, loaded lists,
 // shells in flight and keys, which a test asserts on through what they draw).
+// clang-format off
 
 // ---- Settings: edited by the menus, stored in the settings file.
 ORDNAX_VALUE(Integer, NumPlayers, 2)        // 2..8 players (and tanks)
@@ -101,3 +102,4 @@ ORDNAX_ARRAY(Integer, ShellX0, 1, 32, Hidden)
 ORDNAX_ARRAY(Integer, ShellY0, 1, 32, Hidden)
 ORDNAX_ARRAY(double, ShellTime, 1, 32, Hidden)
 ORDNAX_ARRAY(Integer, KeyDown, 0, 127, Hidden)             // 1 while the key with that scan code is held
+// clang-format on

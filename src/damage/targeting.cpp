@@ -24,7 +24,9 @@ constexpr double Tick_Seconds = 1.5;
 constexpr int Place_Draws = 4000;
 constexpr int Place_X_Min = 15, Place_X_Max = 305, Place_Y_Min = 15, Place_Y_Max = 155;
 
-bool In_Place_Range(int x, int y) { return x >= Place_X_Min && x <= Place_X_Max && y >= Place_Y_Min && y <= Place_Y_Max; }
+bool In_Place_Range(int x, int y) {
+  return x >= Place_X_Min && x <= Place_X_Max && y >= Place_Y_Min && y <= Place_Y_Max;
+}
 
 void Fill_Body(int i) { Fill_Box(TankX(i), TankY(i), TankX(i) + 9, TankY(i) + 9, Colour_Sky); }
 
@@ -158,8 +160,7 @@ void Teleport_To_Target(int i) {
 
 void Teleport_Enemy() {
   Integer x = 0, y = 0;
-  Prompt_Target({.confine_each_try = true, .accept = [](int cx, int cy) { return Enemy_Tank_At(cx, cy) != 0; }}, x,
-                y);
+  Prompt_Target({.confine_each_try = true, .accept = [](int cx, int cy) { return Enemy_Tank_At(cx, cy) != 0; }}, x, y);
   const int t = Enemy_Tank_At(x, y);
   // The firer's barrel stays on the screen until Settle_Tanks takes it away.
   Erase_Tank(t);

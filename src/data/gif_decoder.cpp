@@ -113,9 +113,18 @@ class Pixel_Output {
     // A pass that ends starts the next; passes with no rows in a short image are skipped.
     while (y_ >= bottom_) {
       switch (++pass_) {
-        case 1: y_ = top_ + 4; step_ = 8; break;
-        case 2: y_ = top_ + 2; step_ = 4; break;
-        case 3: y_ = top_ + 1; step_ = 2; break;
+        case 1:
+          y_ = top_ + 4;
+          step_ = 8;
+          break;
+        case 2:
+          y_ = top_ + 2;
+          step_ = 4;
+          break;
+        case 3:
+          y_ = top_ + 1;
+          step_ = 2;
+          break;
         default: done_ = true; return;
       }
     }

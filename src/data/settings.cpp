@@ -32,7 +32,8 @@ void For_Each_Field(Visit&& visit) {
 }
 
 template <class T>
-using Bits = std::conditional_t<sizeof(T) == 2, std::uint16_t, std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>;
+using Bits =
+    std::conditional_t<sizeof(T) == 2, std::uint16_t, std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>;
 
 bool save_failure_reported = false;
 }  // namespace
@@ -49,7 +50,8 @@ void Load_Defaults() {
   For_Each_Field([&](auto& field) {
     using T = std::remove_reference_t<decltype(field)>;
     Bits<T> v = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i) v |= static_cast<Bits<T>>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+      v |= static_cast<Bits<T>>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
     field = std::bit_cast<T>(v);  // NaN and infinities too: nothing is checked here
     at += sizeof(T);
   });

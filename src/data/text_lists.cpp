@@ -126,7 +126,8 @@ Long Price_Of(const std::string& field) {
   for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) value = value * 10 + (field[i] - '0');
   if (i < field.size() && field[i] == '.') {
     double scale = 0.1;
-    for (++i; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i, scale /= 10) value += (field[i] - '0') * scale;
+    for (++i; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i, scale /= 10)
+      value += (field[i] - '0') * scale;
   }
   const double rounded = Round(sign * value);
   if (rounded >= std::numeric_limits<Long>::max()) return std::numeric_limits<Long>::max();

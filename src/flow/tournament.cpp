@@ -5,10 +5,10 @@
 #include <string>
 
 #include "ai/computer.h"
-#include "flow/round.h"
 #include "battlefield/terrain.h"
 #include "core/numeric.h"
 #include "core/state.h"
+#include "flow/round.h"
 #include "screen/font.h"
 #include "screen/graphics.h"
 #include "screen/hand.h"

@@ -13,13 +13,13 @@ struct Console_Grid {
 
   std::array<std::uint8_t, Rows * Columns> chars{};
   std::array<std::uint8_t, Rows * Columns> attrs{};
-  int row = 0;                    // cursor, 0-based
+  int row = 0;  // cursor, 0-based
   int column = 0;
-  std::uint8_t colour = 0x07;     // background in the high nibble, foreground in the low one
+  std::uint8_t colour = 0x07;  // background in the high nibble, foreground in the low one
 
   Console_Grid() { Clear(); }
   void Set_Colour(int foreground, int background);
-  void Clear();                   // blanks in the current colour, cursor home
+  void Clear();                        // blanks in the current colour, cursor home
   void Locate(int row1, int column1);  // 1-based, held on the grid
   // Writes text at the cursor; '\n' ends the line. When mirror is given, the text is also
   // appended to it as printed (the SDL host echoes the console to standard output).

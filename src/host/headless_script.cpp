@@ -10,6 +10,7 @@
 namespace {
 // Set-1 make codes of the characters on a PC keyboard (shifted characters share their key).
 int Scan_Of(char c) {
+  // clang-format off
   static const char* rows[] = {
       "\x02" "1!", "\x03" "2@", "\x04" "3#", "\x05" "4$", "\x06" "5%", "\x07" "6^", "\x08" "7&",
       "\x09" "8*", "\x0A" "9(", "\x0B" "0)", "\x0C" "-_", "\x0D" "=+", "\x10" "qQ", "\x11" "wW",
@@ -18,6 +19,7 @@ int Scan_Of(char c) {
       "\x22" "gG", "\x23" "hH", "\x24" "jJ", "\x25" "kK", "\x26" "lL", "\x27" ";:", "\x28" "'\"",
       "\x29" "`~", "\x2B" "\\|", "\x2C" "zZ", "\x2D" "xX", "\x2E" "cC", "\x2F" "vV", "\x30" "bB",
       "\x31" "nN", "\x32" "mM", "\x33" ",<", "\x34" ".>", "\x35" "/?", "\x39" "  "};
+  // clang-format on
   for (const char* r : rows)
     if (c == r[1] || c == r[2]) return static_cast<unsigned char>(r[0]);
   return -1;
@@ -39,11 +41,10 @@ struct Named {
   std::string_view entry;
   int scan;
 };
-const Named named[] = {
-      {"Enter", "\r", 28},      {"Esc", "\x1b", 1},     {"Space", " ", 57},
-      {"Backspace", "\b", 14},  {"Tab", "\t", 15},      {"ShiftTab", Key_Shift_Tab, 15},
-      {"Up", Key_Up, 72},       {"Down", Key_Down, 80}, {"Left", Key_Left, 75},
-      {"Right", Key_Right, 77}, {"F1", Key_F1, 59}};
+const Named named[] = {{"Enter", "\r", 28},      {"Esc", "\x1b", 1},     {"Space", " ", 57},
+                       {"Backspace", "\b", 14},  {"Tab", "\t", 15},      {"ShiftTab", Key_Shift_Tab, 15},
+                       {"Up", Key_Up, 72},       {"Down", Key_Down, 80}, {"Left", Key_Left, 75},
+                       {"Right", Key_Right, 77}, {"F1", Key_F1, 59}};
 }  // namespace
 
 std::string Script_Key_Name(const std::string& entry) {
@@ -131,8 +132,8 @@ bool Parse_Script(const std::string& text, std::vector<Script_Command>& out, std
       if (!Parse_Count(w[1], c.a)) return fail("bad idle count " + w[1]);
     } else if ((cmd == "snap" || cmd == "dump" || cmd == "console" || cmd == "state") && want(1)) {
       if (w[1].find('/') != std::string::npos || w[1] == "..") return fail("output names are plain file names");
-      c.kind = cmd == "snap" ? Script_Command::Snap
-               : cmd == "dump" ? Script_Command::Dump
+      c.kind = cmd == "snap"      ? Script_Command::Snap
+               : cmd == "dump"    ? Script_Command::Dump
                : cmd == "console" ? Script_Command::Console
                                   : Script_Command::State;
       c.text = w[1];

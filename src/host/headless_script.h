@@ -6,9 +6,9 @@
 
 struct Script_Command {
   enum Kind { NoMouse, Key, Hold, Mouse, Click, Idle, Snap, Dump, Console, State, Quit } kind = Quit;
-  int line = 0;          // in the script, for messages
-  std::string text;      // Key: the typed entry; output commands: the file name
-  int scan = -1;         // Key, Hold: set-1 make code, -1 when the key has none
+  int line = 0;            // in the script, for messages
+  std::string text;        // Key: the typed entry; output commands: the file name
+  int scan = -1;           // Key, Hold: set-1 make code, -1 when the key has none
   long long a = 0, b = 0;  // Hold: polls; Mouse: x, y; Idle: delay units
 };
 

@@ -42,7 +42,9 @@ bool Host_Read_File(std::string_view game_path, std::string& bytes, Host_Read_Er
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::error_code ignored;
     const bool no_folder = code == ENOENT && !folder.empty() && !std::filesystem::is_directory(folder, ignored);
-    error = {code != ENOENT ? Host_Read_Error::Not_Opened : no_folder ? Host_Read_Error::No_Folder : Host_Read_Error::No_File,
+    error = {code != ENOENT ? Host_Read_Error::Not_Opened
+             : no_folder    ? Host_Read_Error::No_Folder
+                            : Host_Read_Error::No_File,
              std::strerror(code)};
   }
   if (!ok) bytes.clear();

@@ -93,7 +93,8 @@ int Host_Mailbox_Read() { return mailbox.Read(); }
 void Host_Mailbox_Write(int value) { mailbox.Write(static_cast<std::uint8_t>(value)); }
 
 bool Host_Mailbox_Wait_Idle(double seconds) {
-  const Clock::time_point deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  const Clock::time_point deadline =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   for (std::uint8_t code = mailbox.Read(); code != 0; code = mailbox.Read()) {
     const Clock::time_point now = Clock::now();
     if (now >= deadline) return false;

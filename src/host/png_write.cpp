@@ -7,8 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-bool Write_Png(const std::string& path, int width, int height, int channels, const std::uint8_t* pixels,
-               int level) {
+bool Write_Png(const std::string& path, int width, int height, int channels, const std::uint8_t* pixels, int level) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

@@ -101,7 +101,8 @@ void Key_Up(const SDL_KeyboardEvent& key) {
   if (code < 0) return;
   keyboard.latest = code | 0x80;
   keyboard.down[code] = false;
-  if (keyboard.told[code] && std::find(keyboard.released.begin(), keyboard.released.end(), code) == keyboard.released.end())
+  if (keyboard.told[code] &&
+      std::find(keyboard.released.begin(), keyboard.released.end(), code) == keyboard.released.end())
     keyboard.released.push_back(code);
 }
 }  // namespace
@@ -192,7 +193,8 @@ void Apply_Mouse_Rect() {
   }
   double sx, sy;
   Output_Scale(sx, sy);
-  const SDL_Rect r = Mouse_To_Output_Rect(Current_View(), mouse.limit.x0, mouse.limit.y0, mouse.limit.x1, mouse.limit.y1);
+  const SDL_Rect r =
+      Mouse_To_Output_Rect(Current_View(), mouse.limit.x0, mouse.limit.y0, mouse.limit.x1, mouse.limit.y1);
   const SDL_Rect w{static_cast<int>(std::ceil(r.x / sx)), static_cast<int>(std::ceil(r.y / sy)),
                    std::max(1, static_cast<int>(r.w / sx)), std::max(1, static_cast<int>(r.h / sy))};
   SDL_SetWindowMouseRect(screen.window, &w);
@@ -264,7 +266,7 @@ void Host_Sdl_Pump() { sdl_host::Drain_Events(); }
 void Host_Sdl_End_On_Signals() {
   using sdl_host::signal_pipe;
   if (signal_pipe[0] < 0 && pipe2(signal_pipe, O_CLOEXEC) == 0) {
-    fcntl(signal_pipe[1], F_SETFL, O_NONBLOCK);  // a handler never blocks, however many signals come
+    fcntl(signal_pipe[1], F_SETFL, O_NONBLOCK);     // a handler never blocks, however many signals come
     std::thread(sdl_host::Watch_Signals).detach();  // blocked in a read until the program ends
   }
   struct sigaction action {};

@@ -120,7 +120,7 @@ void Flush_Mirror(bool end_line);
 struct Keyboard {
   std::deque<std::string> typed;  // the typed-character queue
   bool swallow_text = false;
-  int latest = -1;                // the latest key event, as a set-1 code
+  int latest = -1;  // the latest key event, as a set-1 code
   // Which keys are down by the events, and which the game's held-key table has down by the
   // codes the polls handed it. A key released while the table still has it down waits in
   // `released` (oldest first) and is handed before the latest event: no release is lost.

@@ -16,6 +16,7 @@ int Set1_Code(SDL_Scancode s) {
   }
   if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_0) return 2 + (s - SDL_SCANCODE_1);
   if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F10) return 59 + (s - SDL_SCANCODE_F1);
+  // clang-format off
   switch (s) {
     case SDL_SCANCODE_ESCAPE: return 1;
     case SDL_SCANCODE_MINUS: return 12;
@@ -58,6 +59,7 @@ int Set1_Code(SDL_Scancode s) {
     case SDL_SCANCODE_F11: return 87;
     case SDL_SCANCODE_F12: return 88;
     default: return -1;
+      // clang-format on
   }
 }
 
@@ -65,6 +67,7 @@ std::string Keydown_Entry(SDL_Scancode s, Uint16 mod, bool& swallow_text) {
   swallow_text = false;
   auto extended = [](int code) { return std::string{'\0', static_cast<char>(code)}; };
   const bool alt = (mod & KMOD_ALT) != 0, ctrl = (mod & KMOD_CTRL) != 0, shift = (mod & KMOD_SHIFT) != 0;
+  // clang-format off
   switch (s) {
     case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return "\r";
     case SDL_SCANCODE_BACKSPACE: return "\b";
@@ -85,6 +88,7 @@ std::string Keydown_Entry(SDL_Scancode s, Uint16 mod, bool& swallow_text) {
     case SDL_SCANCODE_F12: return extended(134);
     default: break;
   }
+  // clang-format on
   if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F10) return extended(Set1_Code(s));
   const bool letter = s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z;
   const bool digit = s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_0;
@@ -120,15 +124,29 @@ std::string Dos_Text(const char* utf8) {
   while (*p) {
     std::uint32_t cp;
     int extra;
-    if (*p < 0x80) { cp = *p; extra = 0; }
-    else if ((*p & 0xE0) == 0xC0) { cp = *p & 0x1F; extra = 1; }
-    else if ((*p & 0xF0) == 0xE0) { cp = *p & 0x0F; extra = 2; }
-    else if ((*p & 0xF8) == 0xF0) { cp = *p & 0x07; extra = 3; }
-    else { ++p; continue; }  // a stray continuation byte
+    if (*p < 0x80) {
+      cp = *p;
+      extra = 0;
+    } else if ((*p & 0xE0) == 0xC0) {
+      cp = *p & 0x1F;
+      extra = 1;
+    } else if ((*p & 0xF0) == 0xE0) {
+      cp = *p & 0x0F;
+      extra = 2;
+    } else if ((*p & 0xF8) == 0xF0) {
+      cp = *p & 0x07;
+      extra = 3;
+    } else {
+      ++p;
+      continue;
+    }  // a stray continuation byte
     ++p;
     bool ok = true;
     for (int i = 0; i < extra; ++i, ++p) {
-      if ((*p & 0xC0) != 0x80) { ok = false; break; }
+      if ((*p & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
       cp = (cp << 6) | (*p & 0x3F);
     }
     if (!ok) continue;

@@ -120,8 +120,8 @@ void Input_Poll(Poll_Kind kind, bool (*found)()) {
 
 }  // namespace sdl_host
 
-using sdl_host::p;
 using sdl_host::Clock;
+using sdl_host::p;
 using namespace std::chrono_literals;
 
 // ---- The host calls: clock and pacing
@@ -155,7 +155,8 @@ void Host_Wait_Counts(long long counts, long long delay_count) {
   p.requested_wait += Host_Delay_Unit_Seconds * static_cast<double>(counts) / static_cast<double>(delay_count);
   const Clock::time_point now = Clock::now();
   if (p.pace < now - sdl_host::Max_Lag) p.pace = now;
-  p.pace += std::chrono::duration_cast<Clock::duration>(sdl_host::Unit * (static_cast<double>(counts) / static_cast<double>(delay_count)));
+  p.pace += std::chrono::duration_cast<Clock::duration>(
+      sdl_host::Unit * (static_cast<double>(counts) / static_cast<double>(delay_count)));
   // Nothing the game draws is seen before the next display frame, so a wait that ends inside
   // the current frame is not slept by itself: the game runs on to the frame's end and sleeps
   // there, presenting as it wakes. An animation of many small steps (a shell's flight, 240
@@ -166,7 +167,8 @@ void Host_Wait_Counts(long long counts, long long delay_count) {
 
 bool Host_Pause_Until_Key(double seconds, std::string_view key) {
   ++p.waits;
-  const Clock::time_point deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  const Clock::time_point deadline =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   auto& typed = sdl_host::keyboard.typed;
   for (;;) {
     sdl_host::Drain_Events();

@@ -40,8 +40,8 @@ constexpr int Text_W = Console_Grid::Columns * 8, Text_H = Console_Grid::Rows * 
 constexpr int Merge_Gap = 4;
 
 // A small arrow, hot spot at its tip; 'X' outline, 'o' fill.
-constexpr const char* Arrow[] = {"X",       "XX",      "XoX",     "XooX",   "XoooX",  "XooooX",
-                                 "XoooooX", "XooooXX", "XoXoX",   "XX XoX", "   XoX", "    XX"};
+constexpr const char* Arrow[] = {"X",       "XX",      "XoX",   "XooX",   "XoooX",  "XooooX",
+                                 "XoooooX", "XooooXX", "XoXoX", "XX XoX", "   XoX", "    XX"};
 constexpr int Arrow_W = 7, Arrow_H = 12;
 
 // Everything the drawing needs that follows from the surface, its size, the aspect and the
@@ -108,9 +108,8 @@ void Make_Layout(SDL_Surface* surface) {
   layout.row_start = Starts(layout.src_h, layout.view.h);
   layout.row_buffer.assign(Direct(surface) ? 0 : static_cast<std::size_t>(layout.view.w), 0);
   static const std::uint8_t text_colours[16][3] = {
-      {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
-      {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-      {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+      {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+      {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63}, {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
   for (int i = 0; i < 16; ++i) text_lut[i] = Pixel_6_Bit(surface, text_colours[i]);
 }
 

@@ -14,9 +14,9 @@ namespace sdl_host {
 namespace {
 struct Recorder {
   std::FILE* file = nullptr;
-  unsigned seed = 0;      // the base of the run's re-seeds, as `--seed` gives them to the runner
+  unsigned seed = 0;  // the base of the run's re-seeds, as `--seed` gives them to the runner
   unsigned reseeds = 0;
-  int hold_scan = -1;     // the key the keyboard polls have seen held, and for how many polls
+  int hold_scan = -1;  // the key the keyboard polls have seen held, and for how many polls
   long hold_polls = 0;
 
   void Line(const std::string& line) {

@@ -20,7 +20,8 @@ void Load_Font() {
     std::size_t cell = at + 1;
     for (int column = 1; column <= 5; ++column) {
       for (int row = 1; row <= 5; ++row, cell += 2) {
-        FontGlyph(column, row, code) = static_cast<Integer>(static_cast<std::uint16_t>(bytes[cell] | (bytes[cell + 1] << 8)));
+        FontGlyph(column, row, code) =
+            static_cast<Integer>(static_cast<std::uint16_t>(bytes[cell] | (bytes[cell + 1] << 8)));
       }
     }
   }

@@ -20,6 +20,7 @@ inline void Put(int x, int y, int colour) {
 // 24-hue rings (three intensities times three saturations), and 8 black entries.
 std::array<std::uint8_t, 768> Make_Default_Palette() {
   std::array<std::uint8_t, 768> p{};
+  // clang-format off
   static const std::uint8_t standard[16][3] = {
       {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
       {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
@@ -31,13 +32,15 @@ std::array<std::uint8_t, 768> Make_Default_Palette() {
       {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
       {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
       {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
+  // clang-format on
   int i = 0;
   for (const auto& c : standard) {
     std::memcpy(&p[static_cast<std::size_t>(i * 3)], c, 3);
     ++i;
   }
   for (std::uint8_t g : greys) {
-    p[static_cast<std::size_t>(i * 3)] = p[static_cast<std::size_t>(i * 3 + 1)] = p[static_cast<std::size_t>(i * 3 + 2)] = g;
+    p[static_cast<std::size_t>(i * 3)] = p[static_cast<std::size_t>(i * 3 + 1)] =
+        p[static_cast<std::size_t>(i * 3 + 2)] = g;
     ++i;
   }
   for (const auto& v : levels) {
@@ -45,6 +48,7 @@ std::array<std::uint8_t, 768> Make_Default_Palette() {
     for (int hue = 0; hue < 24; ++hue) {
       const int phase = hue / 4, step = hue % 4;
       int r = 0, g = 0, b = 0;
+      // clang-format off
       switch (phase) {
         case 0: r = step; g = 0; b = 4; break;      // red rises under full blue
         case 1: r = 4; g = 0; b = 4 - step; break;  // blue falls
@@ -52,6 +56,7 @@ std::array<std::uint8_t, 768> Make_Default_Palette() {
         case 3: r = 4 - step; g = 4; b = 0; break;  // red falls
         case 4: r = 0; g = 4; b = step; break;      // blue rises
         default: r = 0; g = 4 - step; b = 4; break; // green falls
+          // clang-format on
       }
       p[static_cast<std::size_t>(i * 3)] = v[r];
       p[static_cast<std::size_t>(i * 3 + 1)] = v[g];

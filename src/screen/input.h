@@ -26,7 +26,7 @@ void Poll_Keyboard();
 int Reset_Mouse();  // -1 when a mouse is present, 0 otherwise
 void Show_Mouse();
 void Hide_Mouse();
-int Get_Mouse_X();  // half-pixel units 0..639
-int Get_Mouse_Y();  // pixels 0..199
+int Get_Mouse_X();     // half-pixel units 0..639
+int Get_Mouse_Y();     // pixels 0..199
 int Get_Mouse_Left();  // 1 while the left button is down
 void Limit_Mouse(int x_min, int y_min, int x_max, int y_max);

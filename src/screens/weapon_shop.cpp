@@ -110,11 +110,13 @@ void Visit_Shop(int player) {
   Draw_Row(v, v.row, Colour_Highlight);
   for (;;) {
     const std::string k = Capitals(Read_Key());
+    // clang-format off
     if (k == Key_Up) Cursor_Up(v);
     else if (k == Key_Down) Cursor_Down(v);
     else if (k == Key_Left) Trade(v, -1);
     else if (k == Key_Right) Trade(v, +1);
     else if (k == "\r" || k == " ") return;
+    // clang-format on
   }
 }
 }  // namespace

@@ -54,7 +54,8 @@ int Tuned(int period, int finetune) {
 int Arpeggio_Period(int period, int finetune, int semitones) {
   if (semitones == 0) return period;
   const int* table = Table().tuned[finetune + 8];
-  if (period < table[35] || period > table[0]) return static_cast<int>(std::lround(period * std::exp2(-semitones / 12.0)));
+  if (period < table[35] || period > table[0])
+    return static_cast<int>(std::lround(period * std::exp2(-semitones / 12.0)));
   return table[std::min(Note_Index(table, period) + semitones, 35)];
 }
 
@@ -307,15 +308,9 @@ void Module_Player::Row_Effect(Channel& c) {
       if (x) c.tremolo_speed = x;
       if (y) c.tremolo_depth = y;
       break;
-    case 0xB:
-      jump_position_ = c.param;
-      break;
-    case 0xC:
-      c.volume = std::min(c.param, 64);
-      break;
-    case 0xD:
-      break_row_ = x * 10 + y < Module::Rows ? x * 10 + y : 0;
-      break;
+    case 0xB: jump_position_ = c.param; break;
+    case 0xC: c.volume = std::min(c.param, 64); break;
+    case 0xD: break_row_ = x * 10 + y < Module::Rows ? x * 10 + y : 0; break;
     case 0xF:
       if (c.param == 0) break;  // would stop the song; the song goes on
       if (c.param < 32) {

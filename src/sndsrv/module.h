@@ -70,7 +70,7 @@ class Module_Player {
   struct Channel {
     int instrument = 0;  // 1..31, 0 for none yet: the next note's
     bool playing = false;
-    int sample = 0;  // 0..30, the one sounding; a new instrument waits for a note
+    int sample = 0;              // 0..30, the one sounding; a new instrument waits for a note
     std::uint64_t position = 0;  // in the sample, 32.32 fixed point
     std::uint32_t end = 0;       // where the sample (or its loop) ends
     std::uint32_t loop_start = 0, loop_length = 0;

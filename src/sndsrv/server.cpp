@@ -70,11 +70,8 @@ class Server {
       return true;
     }
     switch (code) {
-      case Idle:
-        return true;
-      case Quit:
-        box_.Clear_If(code);
-        return false;
+      case Idle: return true;
+      case Quit: box_.Clear_If(code); return false;
       case Play_Music:
       case Stop_Music:
       case Load_Sounds:
@@ -94,8 +91,8 @@ class Server {
   void File_Command(std::uint8_t code) {
     const auto lines = Read_Command_File(command_file_.c_str());
     if (!lines) {
-      Log_Once("read command file", "cannot read " + command_file_ + ": " + std::strerror(errno) +
-                                        "; its commands are ignored");
+      Log_Once("read command file",
+               "cannot read " + command_file_ + ": " + std::strerror(errno) + "; its commands are ignored");
       return;
     }
     switch (code) {
@@ -165,9 +162,7 @@ bool Take_Sound_Code(Mailbox& box, Sound_Output& out, std::uint8_t code, const S
 }
 
 std::string Sound_Places::Mailbox_Path() const { return channel.empty() ? Mailbox_File : channel + "/" + Mailbox_File; }
-std::string Sound_Places::Command_Path() const {
-  return channel.empty() ? Command_File : channel + "/" + Command_File;
-}
+std::string Sound_Places::Command_Path() const { return channel.empty() ? Command_File : channel + "/" + Command_File; }
 
 std::optional<Sound_Places> Parse_Server_Arguments(int argc, const char* const* argv, pid_t& game_pid) {
   const auto pid = argc >= 2 ? Parse_Game_Pid(argv[1]) : std::nullopt;

@@ -13,15 +13,15 @@ constexpr int Ring_White = 15;
 
 // What tells the members of the family apart, up to the rings' end.
 struct Blast {
-  int rings = 0;                 // R: rings of radius 1..R
-  int colour = 0;                // of the growing rings
+  int rings = 0;   // R: rings of radius 1..R
+  int colour = 0;  // of the growing rings
   Sound_Id sound = Sound_Id::Boom_1;
-  double ring_delay = 0;         // Wait_Delay factor after each growing ring
-  bool centre_pixel = true;      // paint the centre sky first, which also clamps it onto the screen
-  bool bar_every_ring = true;    // the status bar is put back after every ring, not once at the end
-  bool clearing = true;          // sky rings over the growing ones: the crater
-  double clearing_delay = 0;     // Wait_Delay factor after each clearing ring
-  bool flash = false;            // the palette brightens before each growing ring
+  double ring_delay = 0;       // Wait_Delay factor after each growing ring
+  bool centre_pixel = true;    // paint the centre sky first, which also clamps it onto the screen
+  bool bar_every_ring = true;  // the status bar is put back after every ring, not once at the end
+  bool clearing = true;        // sky rings over the growing ones: the crater
+  double clearing_delay = 0;   // Wait_Delay factor after each clearing ring
+  bool flash = false;          // the palette brightens before each growing ring
 };
 
 // A delay stated in loop counts, as the factor Wait_Delay takes.
@@ -76,8 +76,8 @@ Sound_Id Boom_Sound(int kinds = 4) {
 
 void Explode() {
   const int es = ExplosionSize;
-  Run_Rings({.rings = es, .colour = Ring_Red, .sound = Boom_Sound(), .ring_delay = 2, .bar_every_ring = false},
-            ShotX, ShotY);
+  Run_Rings({.rings = es, .colour = Ring_Red, .sound = Boom_Sound(), .ring_delay = 2, .bar_every_ring = false}, ShotX,
+            ShotY);
   Apply_Hit_Damage();
   Settle(es, ShotX, ShotY);
 }

@@ -4,9 +4,9 @@
 
 #include "core/state.h"
 
-void Explode();                      // standard shell, centre ShotX/ShotY
-void Explode_Small();                // each barrage shell
-void Dirt_Burst(double factor);      // adds a ball of land, no damage
-void Flash_Burst(double factor);     // flashes the palette, blast damage
-void Explode_Blast();                // the time bomb; its centre is not clamped
+void Explode();                               // standard shell, centre ShotX/ShotY
+void Explode_Small();                         // each barrage shell
+void Dirt_Burst(double factor);               // adds a ball of land, no damage
+void Flash_Burst(double factor);              // flashes the palette, blast damage
+void Explode_Blast();                         // the time bomb; its centre is not clamped
 void Explode_Self(Integer& cx, Integer& cy);  // centred on the firing tank

@@ -180,15 +180,8 @@ void Fly_Shell(int start_x, int start_y, const std::function<void()>& impact) {
 }
 
 Saved_Shot::Saved_Shot(int player)
-    : player_(player),
-      angle_(TankAngle(player)),
-      power_(TankPower(player)),
-      wind_(Wind),
-      x_(ShotX),
-      y_(ShotY),
-      vel_x_(VelX),
-      vel_y_(VelY),
-      time_(FlightTime) {}
+    : player_(player), angle_(TankAngle(player)), power_(TankPower(player)), wind_(Wind), x_(ShotX), y_(ShotY),
+      vel_x_(VelX), vel_y_(VelY), time_(FlightTime) {}
 
 Saved_Shot::~Saved_Shot() {
   TankAngle(player_) = angle_;

@@ -5,7 +5,7 @@
 
 namespace Weapon {
 enum Index : int {
-  Cannon = 0,  // unlimited, and the only weapon without units
+  Cannon = 0,        // unlimited, and the only weapon without units
   First_Shield = 1,  // four shields, each stronger than the one before
   Last_Shield = 4,
   First_Dirt_Shell = 5,  // three shells that add dirt where they land, each more
@@ -16,7 +16,7 @@ enum Index : int {
   Barrage = 11,
   Random_Teleport = 12,  // the firing tank, to a random free place
   Guided_Teleport = 13,  // the firing tank, to the place clicked
-  Preview = 14,  // the trajectory preview: the player keeps the turn
+  Preview = 14,          // the trajectory preview: the player keeps the turn
   Beam = 15,
   Time_Bomb = 16,
   Enemy_Teleport = 17,
