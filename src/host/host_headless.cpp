@@ -3,6 +3,11 @@
 // Virtual time moves only through the game's own waits, polls and clock reads. Script
 // commands run at input waits, the moments the game asks for input and finds none; output
 // commands run there too without using the wait up.
+//
+// It also holds the game to the window host's frame rule, ending a run that breaks it at the
+// first wait or read where the window would go wrong: the frame and the palette are written
+// only through a fresh Host_Frame() or Host_Palette() call, since that host compares the picture
+// at a wait or read only when one was asked for since its last look.
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +44,12 @@ struct Headless {
   std::uint8_t frame[320 * 200]{};
   std::uint8_t palette[768]{};
   Host_Mode mode = Host_Mode::Text;
+  // The picture as the last look at a wait or read found it, and whether the game asked for
+  // each buffer since: an untouched buffer must still be what that look saw.
+  std::uint8_t seen_frame[320 * 200]{};
+  std::uint8_t seen_palette[768]{};
+  bool frame_asked = true;
+  bool palette_asked = true;
   Console_Grid console;
 
   std::deque<std::string> typed;
@@ -115,13 +126,44 @@ void Write_Finals() {
   Write_Bytes(Out_Path("final-state.txt"), state.data(), state.size());
 }
 
+int Next_Script_Line() { return h.next < h.commands.size() ? h.commands[h.next].line : 0; }
+
 [[noreturn]] void Hang(const char* what) {
   std::fprintf(stderr,
                "ordnax-headless: the game hangs: %s (virtual time %.3f s; last input wait at %.3f s, in %s; "
                "next script line %d)\n",
-               what, static_cast<double>(h.now) / 1e9, static_cast<double>(h.last_input_wait) / 1e9,
-               h.last_wait_kind, h.next < h.commands.size() ? h.commands[h.next].line : 0);
+               what, static_cast<double>(h.now) / 1e9, static_cast<double>(h.last_input_wait) / 1e9, h.last_wait_kind,
+               Next_Script_Line());
   throw Runner_Stop{3, true};
+}
+
+[[noreturn]] void Rule_Broken(const std::string& what, const char* where) {
+  std::fprintf(stderr, "ordnax-headless: %s (in %s at virtual time %.3f s; next script line %d)\n", what.c_str(),
+               where, static_cast<double>(h.now) / 1e9, Next_Script_Line());
+  throw Runner_Stop{4, true};
+}
+
+// One buffer at a look: true when it differs from what the last look saw; the copy then follows it.
+bool Changed_Since_Look(const std::uint8_t* now, std::uint8_t* seen, std::size_t size) {
+  if (std::memcmp(now, seen, size) == 0) return false;
+  std::memcpy(seen, now, size);
+  return true;
+}
+
+// A point where the window host may present: the picture has changed only through fresh calls
+// since the last one. The frame is looked at only while it is shown; a buffer left untouched
+// through text mode is still held to what the last look saw.
+void Look_At_Picture(const char* where) {
+  if (h.mode != Host_Mode::Graphics) return;
+  const bool frame = Changed_Since_Look(h.frame, h.seen_frame, sizeof h.frame);
+  const bool palette = Changed_Since_Look(h.palette, h.seen_palette, sizeof h.palette);
+  const bool frame_kept = !frame || h.frame_asked, palette_kept = !palette || h.palette_asked;
+  h.frame_asked = h.palette_asked = false;
+  if (frame_kept && palette_kept) return;
+  const std::string buffer = frame_kept ? "palette" : "frame", call = frame_kept ? "Host_Palette()" : "Host_Frame()";
+  Rule_Broken("the frame rule is broken: the " + buffer + " changed with no fresh " + call +
+                  " call since the last wait or read, so the window would not show it",
+              where);
 }
 
 void Advance(long long ns) {
@@ -198,8 +240,14 @@ void Input_Wait(const char* kind) {
 // The text console lives on behind the graphics screen: the game clears it when it wants to.
 void Host_Set_Mode(Host_Mode mode) { h.mode = mode; }
 Host_Mode Host_Current_Mode() { return h.mode; }
-std::uint8_t* Host_Frame() { return h.frame; }
-std::uint8_t* Host_Palette() { return h.palette; }
+std::uint8_t* Host_Frame() {
+  h.frame_asked = true;
+  return h.frame;
+}
+std::uint8_t* Host_Palette() {
+  h.palette_asked = true;
+  return h.palette;
+}
 
 void Host_Text_Colour(int foreground, int background) { h.console.Set_Colour(foreground, background); }
 void Host_Text_Clear() { h.console.Clear(); }
@@ -207,6 +255,7 @@ void Host_Text_Locate(int row, int column) { h.console.Locate(row, column); }
 void Host_Text_Write(std::string_view text) { h.console.Write(text); }
 
 std::string Host_Read_Key() {
+  Look_At_Picture("Host_Read_Key");
   if (h.typed.empty()) Input_Wait("Read_Key");
   if (h.typed.empty()) return "";
   std::string key = h.typed.front();
@@ -215,6 +264,7 @@ std::string Host_Read_Key() {
 }
 
 int Host_Poll_Keyboard() {
+  Look_At_Picture("Host_Poll_Keyboard");
   h.typed.clear();  // emptied before the wait, so a key the script types here reaches Read_Key
   Input_Wait("Poll_Keyboard");
   if (h.hold_polls > 0) {
@@ -238,6 +288,7 @@ void Host_Mouse_Show(bool visible) { h.mouse_visible = visible; }
 int Host_Mouse_X() { return h.mouse_x; }
 int Host_Mouse_Y() { return h.mouse_y; }
 bool Host_Mouse_Left() {
+  Look_At_Picture("Host_Mouse_Left");
   if (!h.click_pending) Input_Wait("Get_Mouse_Left");
   const bool down = h.click_pending;
   h.click_pending = false;  // the game has taken its click: the button goes up
@@ -261,16 +312,19 @@ void Host_Mouse_Move(int x, int y) {
 double Host_Speed_Count_Seconds() { return 1.0; }
 
 float Host_Clock() {
+  Look_At_Picture("Host_Clock");
   Advance(Clock_Read_Ns);
   return static_cast<float>(std::fmod(Clock_Base + static_cast<double>(h.now) / 1e9, 86400.0));
 }
 
 void Host_Wait_Counts(long long counts, long long delay_count) {
+  Look_At_Picture("Host_Wait_Counts");
   if (counts > 0 && delay_count > 0) Advance(counts * Unit_Ns / delay_count);
   h.slept = true;
 }
 
 bool Host_Pause_Until_Key(double seconds, std::string_view key) {
+  Look_At_Picture("Host_Pause_Until_Key");
   Advance(static_cast<long long>(seconds * 1e9));
   h.slept = true;
   if (h.typed.empty()) Input_Wait("Pause_Until_Key");
