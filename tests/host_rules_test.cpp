@@ -1,6 +1,7 @@
-// The rules the window host relies on, and the runner ends a run that breaks one. The frame
+// Two rules the window host relies on, and the runner ends a run that breaks one. The frame
 // rule: that host compares the picture at a wait or read only when the game asked for the frame
-// or the palette since its last look.
+// or the palette since its last look. The idle rule: it sleeps at an empty key or button read
+// unless the game waited since its last read of that kind.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -66,6 +67,38 @@ void Fresh_Call_After_A_Kept_Write() {
   Host_Wait_Counts(1, 1);
 }
 
+void Moves_On_Between_Key_Reads() {
+  Host_Set_Mode(Host_Mode::Graphics);
+  for (;;) {
+    ++Host_Frame()[100];
+    Host_Read_Key();
+  }
+}
+void Moves_On_Between_Button_Reads() {
+  Host_Set_Mode(Host_Mode::Graphics);
+  for (;;) {
+    ++Host_Palette()[3];
+    Host_Mouse_Left();
+  }
+}
+void Moves_On_With_A_Wait_Every_Pass() {
+  Host_Set_Mode(Host_Mode::Graphics);
+  for (;;) {
+    ++Host_Frame()[100];
+    Host_Read_Key();
+    Host_Mouse_Left();
+    Host_Wait_Counts(1, 1);
+  }
+}
+void Draws_Only_In_Answer() {
+  Host_Set_Mode(Host_Mode::Graphics);
+  for (;;) {
+    if (!Host_Read_Key().empty()) ++Host_Frame()[100];
+    if (Host_Mouse_Left()) ++Host_Frame()[101];
+    Host_Frame()[102] = static_cast<std::uint8_t>(Host_Mouse_X() / 4);  // a cursor of its own
+  }
+}
+
 struct Rule_Case {
   const char* what;
   void (*body)();
@@ -105,5 +138,19 @@ TEST(FrameRule, AChangeWithoutAFreshCallEndsTheRun) {
        "the frame rule is broken: the frame changed with no fresh Host_Frame() call"},
       {"fresh calls for every write", Fresh_Calls_Every_Time, "idle 1\n", nullptr},
       {"a fresh call after a kept write, before the next wait", Fresh_Call_After_A_Kept_Write, "idle 1\n", nullptr},
+  });
+}
+
+TEST(IdleRule, APictureMovingOnBetweenEmptyReadsWithoutAWaitEndsTheRun) {
+  Run_Cases({
+      {"between key reads", Moves_On_Between_Key_Reads, "idle 4\n",
+       "the idle rule is broken: the picture moved on between two empty key reads with no wait and no input between "
+       "them, and the window sleeps up to 100 ms at each such read; a loop that moves on by itself waits every pass "
+       "(in Host_Read_Key"},
+      {"between button reads", Moves_On_Between_Button_Reads, "idle 4\n",
+       "the idle rule is broken: the picture moved on between two empty mouse-button reads"},
+      {"with a wait every pass", Moves_On_With_A_Wait_Every_Pass, "idle 4\n", nullptr},
+      {"only in answer to keys, clicks and moves", Draws_Only_In_Answer,
+       "key a\nkey b\nidle 4\nclick\nclick\nmouse 100 50\nmouse 200 60\nidle 4\nkey c\n", nullptr},
   });
 }

@@ -4,10 +4,12 @@
 // commands run at input waits, the moments the game asks for input and finds none; output
 // commands run there too without using the wait up.
 //
-// It also holds the game to the window host's frame rule, ending a run that breaks it at the
-// first wait or read where the window would go wrong: the frame and the palette are written
-// only through a fresh Host_Frame() or Host_Palette() call, since that host compares the picture
-// at a wait or read only when one was asked for since its last look.
+// It also holds the game to two rules the window host relies on, ending a run that breaks one
+// at the first wait or read where the window would go wrong. The frame rule: the frame and the
+// palette are written only through a fresh Host_Frame() or Host_Palette() call, since that host
+// compares the picture at a wait or read only when one was asked for since its last look. The
+// idle rule: that host sleeps at an empty key or button read unless the game waited since its
+// last read of that kind, so a loop that moves the picture on by itself paces itself with waits.
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +52,15 @@ struct Headless {
   std::uint8_t seen_palette[768]{};
   bool frame_asked = true;
   bool palette_asked = true;
+  // For the idle rule: the game's waits, the script's input commands and the looks that found
+  // the picture changed, each counted; for the key and the button read, the counts as the last
+  // one began and whether it found nothing.
+  struct Counts {
+    unsigned long long waits = 0, inputs = 0, changes = 0;
+  };
+  Counts counts;
+  Counts at_read[2];
+  bool read_found_nothing[2] = {false, false};
   Console_Grid console;
 
   std::deque<std::string> typed;
@@ -159,10 +170,27 @@ void Look_At_Picture(const char* where) {
   const bool palette = Changed_Since_Look(h.palette, h.seen_palette, sizeof h.palette);
   const bool frame_kept = !frame || h.frame_asked, palette_kept = !palette || h.palette_asked;
   h.frame_asked = h.palette_asked = false;
+  h.counts.changes += frame || palette;
   if (frame_kept && palette_kept) return;
   const std::string buffer = frame_kept ? "palette" : "frame", call = frame_kept ? "Host_Palette()" : "Host_Frame()";
   Rule_Broken("the frame rule is broken: the " + buffer + " changed with no fresh " + call +
                   " call since the last wait or read, so the window would not show it",
+              where);
+}
+
+// The idle rule at a key or button read, after Look_At_Picture. A read that finds nothing, when
+// the last one of its kind found nothing too and since it began the game neither waited nor had
+// any input, yet the picture moved on, is a loop the window would hold back at every pass.
+enum Read_Kind { Key_Read, Button_Read };
+void Begin_Read(Read_Kind kind, bool finds_nothing, const char* where) {
+  const Headless::Counts last = h.at_read[kind];
+  h.at_read[kind] = h.counts;
+  if (!finds_nothing || !h.read_found_nothing[kind]) return;
+  if (last.waits != h.counts.waits || last.inputs != h.counts.inputs || last.changes == h.counts.changes) return;
+  Rule_Broken(std::string("the idle rule is broken: the picture moved on between two empty ") +
+                  (kind == Key_Read ? "key" : "mouse-button") +
+                  " reads with no wait and no input between them, and the window sleeps up to 100 ms at each such "
+                  "read; a loop that moves on by itself waits every pass",
               where);
 }
 
@@ -217,19 +245,21 @@ void Input_Wait(const char* kind) {
       case Script_Command::Console:
       case Script_Command::State: Run_Output(c); continue;
       case Script_Command::NoMouse: continue;
-      case Script_Command::Key: Type_Key(c); return;
+      case Script_Command::Idle: h.idle_until = h.now + c.a * Unit_Ns; return;
+      case Script_Command::Quit: throw Runner_Stop{0, false};
+      case Script_Command::Key: Type_Key(c); break;
       case Script_Command::Hold:
         h.hold_scan = c.scan;
         h.hold_polls = c.a + 1;  // N polls see the make code, one more sees the break
-        return;
+        break;
       case Script_Command::Mouse:
         h.mouse_x = Clamp_Mouse(c.a, h.limit_x0, h.limit_x1, 639);
         h.mouse_y = Clamp_Mouse(c.b, h.limit_y0, h.limit_y1, 199);
-        return;
-      case Script_Command::Click: h.click_pending = true; return;
-      case Script_Command::Idle: h.idle_until = h.now + c.a * Unit_Ns; return;
-      case Script_Command::Quit: throw Runner_Stop{0, false};
+        break;
+      case Script_Command::Click: h.click_pending = true; break;
     }
+    ++h.counts.inputs;  // the player did something: what the game draws next answers it
+    return;
   }
   throw Runner_Stop{0, false};  // the script is used up
 }
@@ -256,7 +286,9 @@ void Host_Text_Write(std::string_view text) { h.console.Write(text); }
 
 std::string Host_Read_Key() {
   Look_At_Picture("Host_Read_Key");
+  Begin_Read(Key_Read, h.typed.empty(), "Host_Read_Key");
   if (h.typed.empty()) Input_Wait("Read_Key");
+  h.read_found_nothing[Key_Read] = h.typed.empty();
   if (h.typed.empty()) return "";
   std::string key = h.typed.front();
   h.typed.pop_front();
@@ -289,7 +321,9 @@ int Host_Mouse_X() { return h.mouse_x; }
 int Host_Mouse_Y() { return h.mouse_y; }
 bool Host_Mouse_Left() {
   Look_At_Picture("Host_Mouse_Left");
+  Begin_Read(Button_Read, !h.click_pending, "Host_Mouse_Left");
   if (!h.click_pending) Input_Wait("Get_Mouse_Left");
+  h.read_found_nothing[Button_Read] = !h.click_pending;
   const bool down = h.click_pending;
   h.click_pending = false;  // the game has taken its click: the button goes up
   return down;
@@ -319,12 +353,14 @@ float Host_Clock() {
 
 void Host_Wait_Counts(long long counts, long long delay_count) {
   Look_At_Picture("Host_Wait_Counts");
+  ++h.counts.waits;
   if (counts > 0 && delay_count > 0) Advance(counts * Unit_Ns / delay_count);
   h.slept = true;
 }
 
 bool Host_Pause_Until_Key(double seconds, std::string_view key) {
   Look_At_Picture("Host_Pause_Until_Key");
+  ++h.counts.waits;
   Advance(static_cast<long long>(seconds * 1e9));
   h.slept = true;
   if (h.typed.empty()) Input_Wait("Pause_Until_Key");

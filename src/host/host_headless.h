@@ -20,7 +20,8 @@ struct Headless_Options {
 // Returns the exit status: the game's own (0 normal end, 1 fatal), 0 when the script is used
 // up or says quit, 2 for a script that does not parse, 3 when the game hangs, 4 when the game
 // breaks a rule the window's host relies on: the frame or the palette changed without a fresh
-// Host_Frame() or Host_Palette() call since the last wait or read.
+// Host_Frame() or Host_Palette() call since the last wait or read, or the picture moved on
+// between two empty reads of a kind with no wait and no input between them.
 int Headless_Run(const Headless_Options& options, void (*game_main)(), std::string (*format_state)());
 
 // What the last run left behind, for tests that run the game in-process.
