@@ -3,6 +3,13 @@
 // Virtual time moves only through the game's own waits, polls and clock reads. Script
 // commands run at input waits, the moments the game asks for input and finds none; output
 // commands run there too without using the wait up.
+//
+// It also holds the game to two rules the window host relies on, ending a run that breaks one
+// at the first wait or read where the window would go wrong. The frame rule: the frame and the
+// palette are written only through a fresh Host_Frame() or Host_Palette() call, since that host
+// compares the picture at a wait or read only when one was asked for since its last look. The
+// idle rule: that host sleeps at an empty key or button read unless the game waited since its
+// last read of that kind, so a loop that moves the picture on by itself paces itself with waits.
 
 #include <algorithm>
 #include <cmath>
@@ -16,18 +23,18 @@
 
 #include "host/console_grid.h"
 #include "host/headless_script.h"
-#include "host/host_common.h"
 #include "host/host.h"
+#include "host/host_common.h"
 #include "host/host_headless.h"
 #include "host/png_write.h"
 
 namespace {
 constexpr long long Ns_Per_Second = 1'000'000'000LL;
 constexpr long long Unit_Ns = static_cast<long long>(Host_Delay_Unit_Seconds * 1e9);
-constexpr long long Yield_Ns = 10'000'000LL;        // what an idle poll costs in game time
-constexpr long long Clock_Read_Ns = 1'000'000LL;    // each clock read moves time on, so calibration ends
-constexpr long long Hang_Ns = 3600 * Ns_Per_Second; // an hour of game time without input
-constexpr double Clock_Base = 12 * 3600.0;          // the virtual day starts at noon
+constexpr long long Yield_Ns = 10'000'000LL;         // what an idle poll costs in game time
+constexpr long long Clock_Read_Ns = 1'000'000LL;     // each clock read moves time on, so calibration ends
+constexpr long long Hang_Ns = 3600 * Ns_Per_Second;  // an hour of game time without input
+constexpr double Clock_Base = 12 * 3600.0;           // the virtual day starts at noon
 
 // How a run stops, apart from the game ending itself.
 struct Runner_Stop {
@@ -39,6 +46,21 @@ struct Headless {
   std::uint8_t frame[320 * 200]{};
   std::uint8_t palette[768]{};
   Host_Mode mode = Host_Mode::Text;
+  // The picture as the last look at a wait or read found it, and whether the game asked for
+  // each buffer since: an untouched buffer must still be what that look saw.
+  std::uint8_t seen_frame[320 * 200]{};
+  std::uint8_t seen_palette[768]{};
+  bool frame_asked = true;
+  bool palette_asked = true;
+  // For the idle rule: the game's waits, the script's input commands and the looks that found
+  // the picture changed, each counted; for the key and the button read, the counts as the last
+  // one began and whether it found nothing.
+  struct Counts {
+    unsigned long long waits = 0, inputs = 0, changes = 0;
+  };
+  Counts counts;
+  Counts at_read[2];
+  bool read_found_nothing[2] = {false, false};
   Console_Grid console;
 
   std::deque<std::string> typed;
@@ -50,7 +72,7 @@ struct Headless {
   Mouse_Limit limit;
   bool click_pending = false;
 
-  long long now = 0;               // virtual nanoseconds since the start of the run
+  long long now = 0;  // virtual nanoseconds since the start of the run
   long long last_input_wait = 0;
   long long last_command = 0;
   const char* last_wait_kind = "none";
@@ -84,15 +106,21 @@ std::string C_Escaped(const std::string& bytes) {
   std::string out;
   char buf[8];
   for (unsigned char c : bytes) {
-    if (c == '\r') out += "\\r";
-    else if (c == '\n') out += "\\n";
-    else if (c == '"' || c == '\\') { out += '\\'; out += static_cast<char>(c); }
-    else if (c < 32 || c >= 127) { std::snprintf(buf, sizeof buf, "\\x%02X", c); out += buf; }
-    else out += static_cast<char>(c);
+    if (c == '\r')
+      out += "\\r";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 32 || c >= 127) {
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    } else
+      out += static_cast<char>(c);
   }
   return out;
 }
-
 
 std::string Out_Path(const std::string& name) { return h.out_dir + "/" + name; }
 
@@ -115,13 +143,61 @@ void Write_Finals() {
   Write_Bytes(Out_Path("final-state.txt"), state.data(), state.size());
 }
 
+int Next_Script_Line() { return h.next < h.commands.size() ? h.commands[h.next].line : 0; }
+
 [[noreturn]] void Hang(const char* what) {
   std::fprintf(stderr,
                "ordnax-headless: the game hangs: %s (virtual time %.3f s; last input wait at %.3f s, in %s; "
                "next script line %d)\n",
-               what, static_cast<double>(h.now) / 1e9, static_cast<double>(h.last_input_wait) / 1e9,
-               h.last_wait_kind, h.next < h.commands.size() ? h.commands[h.next].line : 0);
+               what, static_cast<double>(h.now) / 1e9, static_cast<double>(h.last_input_wait) / 1e9, h.last_wait_kind,
+               Next_Script_Line());
   throw Runner_Stop{3, true};
+}
+
+[[noreturn]] void Rule_Broken(const std::string& what, const char* where) {
+  std::fprintf(stderr, "ordnax-headless: %s (in %s at virtual time %.3f s; next script line %d)\n", what.c_str(), where,
+               static_cast<double>(h.now) / 1e9, Next_Script_Line());
+  throw Runner_Stop{4, true};
+}
+
+// One buffer at a look: true when it differs from what the last look saw; the copy then follows it.
+bool Changed_Since_Look(const std::uint8_t* now, std::uint8_t* seen, std::size_t size) {
+  if (std::memcmp(now, seen, size) == 0) return false;
+  std::memcpy(seen, now, size);
+  return true;
+}
+
+// A point where the window host may present: the picture has changed only through fresh calls
+// since the last one. The frame is looked at only while it is shown; a buffer left untouched
+// through text mode is still held to what the last look saw.
+void Look_At_Picture(const char* where) {
+  if (h.mode != Host_Mode::Graphics) return;
+  const bool frame = Changed_Since_Look(h.frame, h.seen_frame, sizeof h.frame);
+  const bool palette = Changed_Since_Look(h.palette, h.seen_palette, sizeof h.palette);
+  const bool frame_kept = !frame || h.frame_asked, palette_kept = !palette || h.palette_asked;
+  h.frame_asked = h.palette_asked = false;
+  h.counts.changes += frame || palette;
+  if (frame_kept && palette_kept) return;
+  const std::string buffer = frame_kept ? "palette" : "frame", call = frame_kept ? "Host_Palette()" : "Host_Frame()";
+  Rule_Broken("the frame rule is broken: the " + buffer + " changed with no fresh " + call +
+                  " call since the last wait or read, so the window would not show it",
+              where);
+}
+
+// The idle rule at a key or button read, after Look_At_Picture. A read that finds nothing, when
+// the last one of its kind found nothing too and since it began the game neither waited nor had
+// any input, yet the picture moved on, is a loop the window would hold back at every pass.
+enum Read_Kind { Key_Read, Button_Read };
+void Begin_Read(Read_Kind kind, bool finds_nothing, const char* where) {
+  const Headless::Counts last = h.at_read[kind];
+  h.at_read[kind] = h.counts;
+  if (!finds_nothing || !h.read_found_nothing[kind]) return;
+  if (last.waits != h.counts.waits || last.inputs != h.counts.inputs || last.changes == h.counts.changes) return;
+  Rule_Broken(std::string("the idle rule is broken: the picture moved on between two empty ") +
+                  (kind == Key_Read ? "key" : "mouse-button") +
+                  " reads with no wait and no input between them, and the window sleeps up to 100 ms at each such "
+                  "read; a loop that moves on by itself waits every pass",
+              where);
 }
 
 void Advance(long long ns) {
@@ -175,19 +251,21 @@ void Input_Wait(const char* kind) {
       case Script_Command::Console:
       case Script_Command::State: Run_Output(c); continue;
       case Script_Command::NoMouse: continue;
-      case Script_Command::Key: Type_Key(c); return;
+      case Script_Command::Idle: h.idle_until = h.now + c.a * Unit_Ns; return;
+      case Script_Command::Quit: throw Runner_Stop{0, false};
+      case Script_Command::Key: Type_Key(c); break;
       case Script_Command::Hold:
         h.hold_scan = c.scan;
         h.hold_polls = c.a + 1;  // N polls see the make code, one more sees the break
-        return;
+        break;
       case Script_Command::Mouse:
         h.mouse_x = h.limit.Clamp_X(c.a);
         h.mouse_y = h.limit.Clamp_Y(c.b);
-        return;
-      case Script_Command::Click: h.click_pending = true; return;
-      case Script_Command::Idle: h.idle_until = h.now + c.a * Unit_Ns; return;
-      case Script_Command::Quit: throw Runner_Stop{0, false};
+        break;
+      case Script_Command::Click: h.click_pending = true; break;
     }
+    ++h.counts.inputs;  // the player did something: what the game draws next answers it
+    return;
   }
   throw Runner_Stop{0, false};  // the script is used up
 }
@@ -198,8 +276,14 @@ void Input_Wait(const char* kind) {
 // The text console lives on behind the graphics screen: the game clears it when it wants to.
 void Host_Set_Mode(Host_Mode mode) { h.mode = mode; }
 Host_Mode Host_Current_Mode() { return h.mode; }
-std::uint8_t* Host_Frame() { return h.frame; }
-std::uint8_t* Host_Palette() { return h.palette; }
+std::uint8_t* Host_Frame() {
+  h.frame_asked = true;
+  return h.frame;
+}
+std::uint8_t* Host_Palette() {
+  h.palette_asked = true;
+  return h.palette;
+}
 
 void Host_Text_Colour(int foreground, int background) { h.console.Set_Colour(foreground, background); }
 void Host_Text_Clear() { h.console.Clear(); }
@@ -207,7 +291,10 @@ void Host_Text_Locate(int row, int column) { h.console.Locate(row, column); }
 void Host_Text_Write(std::string_view text) { h.console.Write(text); }
 
 std::string Host_Read_Key() {
+  Look_At_Picture("Host_Read_Key");
+  Begin_Read(Key_Read, h.typed.empty(), "Host_Read_Key");
   if (h.typed.empty()) Input_Wait("Read_Key");
+  h.read_found_nothing[Key_Read] = h.typed.empty();
   if (h.typed.empty()) return "";
   std::string key = h.typed.front();
   h.typed.pop_front();
@@ -215,6 +302,7 @@ std::string Host_Read_Key() {
 }
 
 int Host_Poll_Keyboard() {
+  Look_At_Picture("Host_Poll_Keyboard");
   h.typed.clear();  // emptied before the wait, so a key the script types here reaches Read_Key
   Input_Wait("Poll_Keyboard");
   if (h.hold_polls > 0) {
@@ -236,7 +324,10 @@ void Host_Mouse_Show(bool visible) { h.mouse_visible = visible; }
 int Host_Mouse_X() { return h.mouse_x; }
 int Host_Mouse_Y() { return h.mouse_y; }
 bool Host_Mouse_Left() {
+  Look_At_Picture("Host_Mouse_Left");
+  Begin_Read(Button_Read, !h.click_pending, "Host_Mouse_Left");
   if (!h.click_pending) Input_Wait("Get_Mouse_Left");
+  h.read_found_nothing[Button_Read] = !h.click_pending;
   const bool down = h.click_pending;
   h.click_pending = false;  // the game has taken its click: the button goes up
   return down;
@@ -256,16 +347,21 @@ void Host_Mouse_Move(int x, int y) {
 double Host_Speed_Count_Seconds() { return 1.0; }
 
 float Host_Clock() {
+  Look_At_Picture("Host_Clock");
   Advance(Clock_Read_Ns);
   return static_cast<float>(std::fmod(Clock_Base + static_cast<double>(h.now) / 1e9, 86400.0));
 }
 
 void Host_Wait_Counts(long long counts, long long delay_count) {
+  Look_At_Picture("Host_Wait_Counts");
+  ++h.counts.waits;
   if (counts > 0 && delay_count > 0) Advance(counts * Unit_Ns / delay_count);
   h.slept = true;
 }
 
 bool Host_Pause_Until_Key(double seconds, std::string_view key) {
+  Look_At_Picture("Host_Pause_Until_Key");
+  ++h.counts.waits;
   Advance(static_cast<long long>(seconds * 1e9));
   h.slept = true;
   if (h.typed.empty()) Input_Wait("Pause_Until_Key");
@@ -303,7 +399,6 @@ bool Host_Write_File(std::string_view game_path, const std::string& bytes, std::
 }
 
 std::uint32_t Host_Random_Seed() { return Script_Seed(h.seed, h.reseeds++); }
-
 
 // ---- The runner
 

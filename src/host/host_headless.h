@@ -7,10 +7,10 @@
 #include <string>
 
 struct Headless_Options {
-  std::uint32_t seed = 1;       // every re-seed of the game's generator derives from it
-  std::string out_dir = ".";    // where snap, dump, console, state and the final files go
-  std::string trace_file;       // host events worth asserting, one a line; empty: none
-  std::string script;           // the script's text
+  std::uint32_t seed = 1;              // every re-seed of the game's generator derives from it
+  std::string out_dir = ".";           // where snap, dump, console, state and the final files go
+  std::string trace_file;              // host events worth asserting, one a line; empty: none
+  std::string script;                  // the script's text
   std::string script_name = "script";  // for messages
 };
 
@@ -18,7 +18,10 @@ struct Headless_Options {
 // format_state (normally Format_Game_State) writes the game state for `state` and the final
 // files, so the host needs to know nothing of the game's globals.
 // Returns the exit status: the game's own (0 normal end, 1 fatal), 0 when the script is used
-// up or says quit, 2 for a script that does not parse, 3 when the game hangs.
+// up or says quit, 2 for a script that does not parse, 3 when the game hangs, 4 when the game
+// breaks a rule the window's host relies on: the frame or the palette changed without a fresh
+// Host_Frame() or Host_Palette() call since the last wait or read, or the picture moved on
+// between two empty reads of a kind with no wait and no input between them.
 int Headless_Run(const Headless_Options& options, void (*game_main)(), std::string (*format_state)());
 
 // What the last run left behind, for tests that run the game in-process.
