@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Shared by the whole-process benchmarks (sourced): a virtual display and scratch run directories.
 # Nothing here touches the player's run directory or settings.
 

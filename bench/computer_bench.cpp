@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The computer players, measured on the headless host. Run it in the run directory (it needs
 // DATA), e.g. through bench/run; `computer_bench aim|ladder|tournament` runs one part.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The field the SDL benchmarks shoot over: flat land from row 150, two tanks at its ends, the
 // status bar, player 1 aiming at the given angle and power. Needs DATA in the current
 // directory (bench/run's scratch directories hold it).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What frames cost in the SDL host, in the 960 x 720 window and at full screen (run it under a
 // display as large as the full screen wanted, e.g. through bench/run's 1920 x 1080 Xvfb):
 //  - a standard shell's flight over a flat field: CPU of the whole process as % of one core

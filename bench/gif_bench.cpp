@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Decoding the title picture: headers, palette, background and every pixel onto the headless
 // host's screen, from the file's bytes already in memory.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The headless host's speed: the whole start-up (three virtual seconds of calibration) and a
 // menu-style wait for a key, in virtual seconds per real second. Run it in a directory holding
 // DATA, where it also writes the runner's final files (bench/run gives it a scratch one).

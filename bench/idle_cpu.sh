@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Idle CPU of the real game and of its sound server in the window under Xvfb, as % of one core
 # over SECONDS_TO_MEASURE (10) seconds each: waiting at the start-up log, on the title screen
 # (the music playing), and in the first round with no key held (the aiming loop). It runs with

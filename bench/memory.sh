@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Peak memory (VmHWM) of the real game and of its sound server over one session in the window
 # under Xvfb, with the default settings in a scratch directory: the start-up log, the title
 # picture and its music, the main menu, the names, the shop (player 1 buys the blast centred on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The entry of the benchmarks that need the SDL host: the window open around the run.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pacing of a real shot in the SDL host: a standard shell's flight and its explosion on a flat
 // field, wall time against the sum of the delays the game asked for (run under a display, e.g.
 // through bench/run, in a directory holding DATA).

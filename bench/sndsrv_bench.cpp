@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sound server as the game meets it: how long an effect request waits in the mailbox
 // before the server takes it, and what the server costs while nothing happens (about 2.5 min
 // in all). Argument 0 runs

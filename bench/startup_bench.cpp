@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // From exec to the first key that takes effect, in the real game under a display (run it in a
 // scratch directory holding copies of the game, its server and DATA, as bench/run does: the
 // game there is ./ordnax; elsewhere the build's own, with its run directory's data): wall and CPU time until the start-up log's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every weapon of the twenty fired once on the headless host, a script giving the clicks and
 // the keys: the real seconds the whole set takes, and the game time it stands for. Run it in
 // a directory holding DATA, where it also writes the runner's final files (bench/run gives it a

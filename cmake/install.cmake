@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installing the game the way Linux games install: `cmake --install` (with DESTDIR and any
 # prefix), and a Debian package made from the same rules with `cpack -G DEB` (script/package).
 #

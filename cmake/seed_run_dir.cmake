@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Copies the shipped DATA tree into the run directory, keeping the settings file a player has
 # already saved there: a rebuild must never throw away someone's options.
 file(GLOB_RECURSE files RELATIVE ${SRC} ${SRC}/*)

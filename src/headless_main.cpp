@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // ordnax-headless [--seed N] [--out DIR] [--trace FILE] SCRIPT
 // The game on a virtual clock, played by a script; see docs/headless.md.
 

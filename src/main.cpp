@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game's entry: the command line, where the game's files are, then the SDL host around the
 // game's own main program.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the text-art readers (the font and the tank looks) share: the art read a line at a time
 // with its line count, the "line N: ..." failure, the small parsers of a line, and the program
 // around an encoder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The console font's text art to the C++ source of its glyph table (src/host/console_font.cpp),
 // shared by make_console_font and its tests.
 #pragma once

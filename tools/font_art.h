@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text-art to binary font encoder, shared by make_font and its tests.
 #pragma once
 

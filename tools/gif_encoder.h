@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A GIF89a writer with its own LZW encoder, for the title picture (make_title) and for the
 // files the decoder's tests and fuzz seeds are made of.
 #pragma once

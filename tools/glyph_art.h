@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The glyph art both fonts are drawn in, shared by their encoders. A glyph is a header naming its
 // code, "char X" (X taken literally, so '#' and '.' can be named too) or "code N", then its rows,
 // top first, '#' ink and '.' paper. Between glyphs: blank lines, comments ('#' alone or '#' and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // make_console_font INPUT.txt OUTPUT.cpp: turns the console font's text art into the C++ source
 // of its glyph table.
 #include "art_lines.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // make_font INPUT.txt OUTPUT.FNT: turns the font text art into the game's binary font file.
 #include "art_lines.h"
 #include "font_art.h"

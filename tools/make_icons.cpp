@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // make_icons TANKS.txt OUTPUT_DIR: draws the game's icon from tank look 1 of the tank art, in the
 // game's default palette, and writes ordnax-N.png for the desktop's icon theme (N = 16, 32, 48,
 // 64, 128, 256) and window_icon.h, the 32-pixel picture as RGBA bytes for the window.
@@ -115,7 +116,9 @@ bool Write_Icon_Png(const std::string& path, const std::vector<Rgba>& pixels, in
 
 std::string Window_Icon_Header(const std::vector<Rgba>& pixels, int size) {
   std::ostringstream h;
-  h << "// The game's icon for its window: " << size << " x " << size
+  h << "// SPDX-License-Identifier: GPL-2.0-or-later\n"
+       "// The game's icon for its window: "
+    << size << " x " << size
     << " pixels, 4 bytes each (red, green, blue,\n"
        "// alpha), top row first. Made by tools/make_icons from the tank art; do not edit.\n"
        "#pragma once\n\n#include <cstdint>\n\n"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // make_music OUTPUT_DIR: writes the game's three tracker modules, MUS1.MOD (the title theme)
 // and MUS2.MOD, MUS3.MOD (round music), into OUTPUT_DIR (DATA/MUSIC in the repository).
 #include <filesystem>

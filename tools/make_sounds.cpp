@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // make_sounds OUTPUT_DIR: synthesises the game's eight sound effects and writes them as WAV
 // files (BOOM.WAV ... FAILB.WAV) into OUTPUT_DIR, which is created if need be.
 #include <filesystem>

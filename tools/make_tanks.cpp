@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // make_tanks INPUT.txt OUTPUT.DAT: turns the tank text art into the game's tank image file.
 #include "art_lines.h"
 #include "tank_art.h"

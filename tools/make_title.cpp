@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // make_title OUTPUT.GIF: draws the title picture and writes it as the game's GIF89a file.
 #include <iostream>
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Four-channel "M.K." tracker modules: the in-memory song that tools/songs.cpp builds, its
 // byte layout (written by make_music into DATA/MUSIC) and its playing time.
 #pragma once

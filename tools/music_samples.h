@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The instruments of our music, synthesised from a few sine sums, a sweep and a fixed-seed
 // noise generator, so make_music makes the same bytes on every run.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game's three tunes, written as short scores (chords, melody, drum and accompaniment
 // figures per bar) and turned into modules with our instrument bank.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Synthesis of the game's sound effects and the WAV writer, shared by make_sounds and its tests.
 // Everything is plain arithmetic on doubles and a fixed-seed generator, with no library maths,
 // so that every run on every machine makes the same bytes.

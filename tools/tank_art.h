@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text-art to binary tank images (DATA/MISC/GRA.DAT), shared by make_tanks and its tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The title picture (DATA/PICTURES/TITLE.GIF): drawn here pixel by pixel, shared by make_title
 // and the tests that check the decoder gives back exactly these pixels.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The files of the make_* programs: an input read whole and an output written whole, each
 // failure said on standard error after the program's name.
 #pragma once

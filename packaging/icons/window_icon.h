@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game's icon for its window: 32 x 32 pixels, 4 bytes each (red, green, blue,
 // alpha), top row first. Made by tools/make_icons from the tank art; do not edit.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Computer players.
 //
 // This folder owns everything a computer player is: its kind (PlayerKind, 0 = a person, 1..

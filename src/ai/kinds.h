@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Who plays each tank: a person, or a computer of one of the levels (PlayerKind, chosen on the
 // name-entry screen), and the waits that end by themselves when nobody but computers plays.
 // A leaf of the computer players: the damage, round and score screens ask it, and it asks

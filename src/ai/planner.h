@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How a computer player chooses its turn: which enemy, which weapon, which angle and power, and
 // for the weapons aimed with the mouse where to click.
 //

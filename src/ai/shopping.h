@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a computer player buys in the weapon shop: a list fitted to its level and its cash.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The label of the player whose turn it is, at the top left of the battlefield: drawn with the
 // status bar, and lifted off the field while a shot or the preview's probe is under way.
 #pragma once

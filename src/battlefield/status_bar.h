@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The aiming display: the barrel of the tank whose turn it is and the status bar across the
 // bottom 21 rows (angle, power, wind, weapon, units left) with the player's label at the top
 // left of the battlefield. Values are replaced by filling their area in the bar's face colour

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tanks: their images (DATA\MISC\GRA.DAT), drawing, shield rings and barrel geometry.
 #pragma once
 

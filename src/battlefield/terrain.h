@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The landscape: painted straight onto the screen at the start of every round. From then on the
 // screen is the terrain (land colour 2, sky 255).
 #pragma once

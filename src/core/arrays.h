@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fixed arrays with the game's own index ranges (1..8 for players, 0..127 for scan codes, ...).
 //
 // Every game array is one of these, created once with its bounds and living for the whole run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How the program ends: normally, or on a failure it cannot go on from. The ground of the game:
 // loaders and screens at every level call these, so they stand on the host alone.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game's file reads, each named for what a file that cannot be read costs. Loaders read
 // through these alone, so a failed read is worded in one place.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The numeric conventions every part of the game shares: rounding, random numbers, the
 // saturating store into a 16-bit integer, the angle unit, and the one way numbers are turned
 // into text.

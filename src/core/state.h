@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game state: one set of globals and arrays that every part of the game reads and writes
 // directly by name. Types keep the widths of the stored values: integer = int16_t,
 // long = int32_t, single = float, double = double, string = std::string.

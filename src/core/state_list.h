@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every global of the game state, listed once. core/state.h declares each entry, Assign_Defaults
 // gives it its start value (an array is cleared), and Format_Game_State writes its lines, in
 // this order, so a new global cannot miss its reset or its line in the dump.

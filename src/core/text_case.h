@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Capitals, as the game compares typed keys and shows its version line: only the letters a..z
 // change, so the result never depends on the machine's locale.
 #pragma once

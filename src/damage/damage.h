@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What an explosion does to tanks: destruction (no partial damage), shield wear, the finishing
 // order, the round's winner, and a taunt in the status bar.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "damage/settling.h"
 
 #include "battlefield/tanks.h"

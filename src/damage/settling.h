@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Settling: loose land falls straight down, unsupported tanks fall a pixel at a time.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The weapons aimed with the mouse: the target prompt they share with the barrage and the
 // diggers, the teleports of the firing tank and of an enemy with their sparkle, and the time
 // bomb. Fire_Weapon calls the weapons by index; each runs to its end before it returns.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The title picture's loader: a GIF89a decoder that draws the first image of a file straight
 // onto the 320 x 200 screen, in the colours of the file's global colour table.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The GIF decoder proper. It needs only the frame buffer and the palette of the host, so the
 // fuzz target links it with a stand-in for those two.
 #include <algorithm>

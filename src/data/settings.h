@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The settings file DATA\CONFIG\ORDNAX.CFG: the twelve player-adjustable settings in a 36-byte
 // binary record.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text lists under DATA\TXT, read once at start-up: the shooters' taunts, the destroyed
 // players' last words, the random names, and the weapon list with its prices.
 #pragma once

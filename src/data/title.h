@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The title screen: the title picture with the title music, shown once after the start-up log.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's outermost flow: defaults, the logged start-up on the text console, then the
 // graphics screens (how the program ends is core/ending.h).
 #pragma once

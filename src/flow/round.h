@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A round: turns in player order until at most one tank is left, aiming with held arrow keys,
 // Z and X for the weapon, Space or Enter to fire, Esc to leave.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A tournament: NumGames rounds played by NumPlayers players who keep their cash from round to
 // round; the player with the most cash at the end wins.
 #pragma once

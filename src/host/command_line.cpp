@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/command_line.h"
 
 const char* const Game_Help =

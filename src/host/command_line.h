@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command lines of the game and of the headless runner: a handful of options, each
 // refusal one line for standard error.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The console's own 8 x 16 face, the one the window draws the text console with.
 #pragma once
 

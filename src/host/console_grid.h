@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The 80 x 25 text console as both hosts keep it: a character and a colour attribute per cell,
 // a cursor and the current colour. Each host draws it (or writes it to a file) its own way.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The extended entries of the typed-character queue that the game and the script runner name:
 // a zero byte, then the key's code (Host_Read_Key hands them out this way). Constants only, so
 // the game and the hosts can both include it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The full-screen choice the player makes with Alt+Enter or F11, kept for the next start in a
 // small file of its own beside the settings file (never in the settings record).
 #pragma once

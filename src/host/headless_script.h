@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The headless runner's script language: parsing, and the keys a script can name.
 #pragma once
 

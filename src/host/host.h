@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The host: the only door between the game and the machine.
 //
 // Everything the game needs from the platform goes through these calls: the 320 x 200 frame

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Host calls that do the same on every backend.
 
 #include "host/host_common.h"

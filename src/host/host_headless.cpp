@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The headless host: the game on a virtual clock, with a script for a player.
 //
 // Virtual time moves only through the game's own waits, polls and clock reads. Script

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The headless host's runner: the real game on a virtual clock, played by a script.
 // Used by ordnax-headless and by the end-to-end tests (see docs/headless.md for the script
 // language).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The SDL host's start and stop, and the host calls that are plain machine services: the
 // sound server's mailbox and program, files, free memory and the seed of a re-seed.
 //

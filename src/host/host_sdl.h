@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start and stop of the SDL host, for the program's entry and the SDL host's tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one-byte mailbox between the game and its sound server: the file SNDSRV.MBX in the run's
 // sound channel (or the current directory), mapped shared by both programs. Reads and writes
 // are atomic, and safe when another program cuts the file short: the missing byte reads as 0

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the game's files live on this machine, decided once at start.
 //
 // The game names its files as it always has ("DATA\MISC\GRA.DAT", "DATA\CONFIG\ORDNAX.CFG",

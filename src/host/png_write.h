@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // PNG files of pictures: the headless runner's snaps, and the tools' icons.
 #pragma once
 

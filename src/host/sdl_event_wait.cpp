@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The SDL host's sleep until the next event. Under X11 it sleeps on the connection to the X
 // server itself: SDL's own wait asks the server for events a dozen times around each sleep,
 // which more than doubles what an idle loop waking twenty times a second costs (the aiming

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The SDL host's input: SDL events turned into what the game reads. The keyboard as the latest
 // key event (a set-1 scan code) and the typed-character queue; the mouse in half pixels,
 // clamped to the game's rectangle, with a click latched until the game has seen it; and the

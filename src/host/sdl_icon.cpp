@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/sdl_icon.h"
 
 #include "icons/window_icon.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's icon: the game's own, the picture the desktop shows for it (packaging/icons).
 #pragma once
 

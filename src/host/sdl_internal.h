@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The SDL host's inside: what its files share, and the pieces its tests reach directly (key
 // translation, the view geometry). Only the SDL host's files and its tests include this.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The SDL host's key translation, pure functions its tests call directly: SDL scancodes to PC
 // set-1 codes, key-downs to typed-queue entries in the DOS encoding, and text input to the DOS
 // code page.

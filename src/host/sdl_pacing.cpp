@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The SDL host's pacing: the game's waits turned into real time, the idle yield of input reads,
 // the clock the game reads, and ending the game when the window is closed.
 //

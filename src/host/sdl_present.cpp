@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The SDL host's window and what it shows: the 320 x 200 frame through its palette or the
 // 80 x 25 console, letterboxed into the window's surface, with the game's mouse cursor on top.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The SDL host's recorder: ORDNAX_RECORD=FILE writes what the game took from the player as a
 // script for the headless runner, so a game played in the window can become a regression test.
 // Typed keys replay as `key`, the arrows the keyboard polls saw held as `hold` with their number

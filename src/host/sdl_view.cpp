@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The SDL host's view geometry, pure functions its tests call directly: the letterboxed
 // rectangle of the picture in the window's surface, and the exact mapping between its pixels
 // and mouse units both ways.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sound server as the game's child process: started beside the game's own executable, and
 // reaped the moment it ends, so that it never lingers as a zombie while the game goes on (the
 // goodbye screen waits for a key after the server has been told goodbye).

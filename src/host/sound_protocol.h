@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the game and its sound server say to each other, through the channel the host keeps for
 // them (host/places.h). The game writes a code into the one-byte mailbox SNDSRV.MBX; for the
 // commands that need more it has first written their lines into the command file SNDSRV.DAT.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game's own 5 x 5 bitmap font (DATA\MISC\ORDNAX.FNT) and the text routines that use it.
 // Text is plotted pixel by pixel in one colour over whatever is there; drawing the same text
 // again in the background colour erases it exactly.

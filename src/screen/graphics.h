@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drawing on the 320 x 200 screen. The screen is the landscape: colour 255 is sky, every other
 // pixel is solid, and collision tests, settling and targeting all read pixels back, so the
 // clamping, clipping and the -1 of Read_Point are part of the game's rules.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whose hand answers the game's reads of the keyboard and the mouse.
 //
 // The loops that wait on one player (the name entry, the weapon shop, the aiming loop and the

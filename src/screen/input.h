@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keyboard and mouse as the game reads them: typed characters one at a time for menus and the
 // fire, weapon and quit keys; the held-key table KeyDown for aiming; and the mouse for picking
 // targets.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The 80 x 25 text console, as the start-up log and the goodbye screen use it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The credits screen and the goodbye screen at the end of the game.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main menu, the new-tournament screen and the options screen.
 #pragma once
 

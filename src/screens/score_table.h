@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Paying the round's places and showing the players ranked by cash; the tournament's winner.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "screens/text_entry.h"
 
 #include "screen/font.h"

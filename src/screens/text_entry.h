@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A one-line text field on the graphics screen: a player's name, the starting cash.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The weapon shop: each player in turn buys and sells weapons, one unit at a time.
 #pragma once
 

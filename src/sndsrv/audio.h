@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the sound server hears with: one SDL audio device and our own mixer on it, the eight
 // effect slots, sixteen voices that play them, and the one piece of music. The server's loop
 // owns one Sound_Output and calls it for each command it takes. Every call is safe before Open

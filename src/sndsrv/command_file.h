@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game's side of a file command, as the sound server reads it: the lines of SNDSRV.DAT
 // and the names in them. The server's loop calls these after it has taken a file command.
 #pragma once

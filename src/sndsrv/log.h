@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sound server's messages: one line each on standard error, "sndsrv: " first. A problem
 // that repeats with every request (a missing file, a refused name) is told once.
 #pragma once

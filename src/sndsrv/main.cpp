@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // sndsrv GAME_PID [--channel DIR] [--data DIR]: the game's sound server. The game starts it
 // from its own directory with its process id, and commands it through SNDSRV.MBX and
 // SNDSRV.DAT in the run's channel folder DIR (the current directory when not given); the

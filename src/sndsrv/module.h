@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tracker modules of four channels ("M.K." and its kin; six and eight channels too): the file
 // checked once and kept as it is, and a player that renders it at any output rate as the Amiga
 // would have played it. Pure code, no device and no threads: the audio callback drives the

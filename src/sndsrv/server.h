@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sound server's loop: it watches the mailbox the game writes, acts on each code it takes
 // and ends with the game. main() runs it once; the tests reach its pieces directly.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "sndsrv/wav_header.h"
 
 #include <algorithm>

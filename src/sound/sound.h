@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sound server's client: effects and music are played by a separate program, commanded
 // through a command file (SNDSRV.DAT) and a one-byte mailbox. A server that cannot be started
 // or stops answering costs the sound only: the client says so once and goes on silently.

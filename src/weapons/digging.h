@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Weapons 18 and 19, the diggers: the player clicks solid land and a round hole of radius 10 or
 // 20 is cleared there point by point; dirt and tanks above fall in. No explosion, no sound, no
 // damage.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The explosion family: rings that grow and clear around a centre, carving a crater (or adding
 // a ball of dirt), then damage and settling. Each runs to completion before it returns.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "weapons/firing.h"
 
 #include "battlefield/status_bar.h"

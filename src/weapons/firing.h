@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Firing: one unit of the weapon taken, the label cleared, the barrel tip found, and the
 // behaviour of the weapon's index run to its end.
 #pragma once

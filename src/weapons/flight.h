@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The shell's flight: gravity, wind and the path formula, drawn one white pixel a step.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The trajectory preview's end mark, moved by the aiming routines while PreviewActive = 1.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The weapons by the index the game knows them by. Their names and prices come from the weapon
 // list (DATA\TXT\WEAPONS.TXT); what each does is fixed by its index, so the numbers are the
 // game's own and never change.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # check_command_lines.sh GAME RUNNER DATA VERSION WORK: the command lines of the game (GAME, on
 # SDL's dummy video driver) and of the headless runner (RUNNER, in a directory holding a copy
 # of DATA): for each, the exit status and the first line printed (standard output and error

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs ordnax-headless under a file-size limit of 0 (ulimit -f 0), where every write of a file
 # fails as it would on a full disk: the run must end normally, say which files it could not
 # write and why, and leave no file behind.

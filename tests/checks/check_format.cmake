@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Fails when a file kept to the house style (.clang-format at the root) would be changed by
 # clang-format: all of src/ and tools/. A hand-aligned table is fenced with clang-format off/on.
 find_program(CLANG_FORMAT NAMES clang-format clang-format-14)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs a generator and checks that it still makes exactly the committed file. OUTPUT's folder is
 # the test's own: it is removed when the check passes and kept when it fails.
 get_filename_component(dir ${OUTPUT} DIRECTORY)

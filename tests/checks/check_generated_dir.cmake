@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs a generator that writes a whole directory and checks that it still makes exactly the
 # committed files: TOOL [INPUT] OUTPUT_DIR, then each of FILES (separated by commas) against
 # EXPECTED_DIR. OUTPUT_DIR is removed when the check passes and kept when it fails.

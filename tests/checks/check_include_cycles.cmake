@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 cmake_minimum_required(VERSION 3.20)
 get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 # Fails, naming one circle, when the includes between the files under ROOT/src go round in a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Fails when a file under ROOT/src/DIR, other than those whose path matches EXCEPT, has an
 # include line matching PATTERN and not ALLOW; WHAT names the rule in the message. One script
 # for the house rules about who may include what.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the build BUILD into a fresh tree under WORK and checks what lands there against what
 # the game ships (SOURCE is the source tree): exactly the programs, the launcher, the data, the
 # desktop entry, the icons, the metainfo, the manual page and the package's documents.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # check_installed_game.sh BUILD RUNNER DATA WORK: installs BUILD with DESTDIR into a tree under
 # WORK, makes the tree read-only and plays the installed launcher in a window under Xvfb, from
 # an unrelated directory, with HOME and the XDG directories fresh, keys typed with xdotool.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Fails when a file of src/ includes a folder its own folder may not: the layers src/README.md
 # describes, from the host at the bottom to the program's flow at the top. Each folder may
 # include itself and the folders listed for it; a listed file (ai/kinds.h) is the one header of

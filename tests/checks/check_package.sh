@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # check_package.sh SOURCE BUILD_DIR: builds the Debian package with script/package into
 # BUILD_DIR and checks it: its name, its run-time dependencies, and no error from lintian.
 set -euo pipefail

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs ordnax-headless on a script in a fresh directory holding DATA and checks its outputs. The
 # directory is removed when every check passes and kept when one fails.
 file(REMOVE_RECURSE ${WORK})

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The SDL host's tests that wait for events, run again in a real window under Xvfb, where the
 # host sleeps on the X connection itself rather than in SDL's wait: keys, closes and signals
 # must wake every kind of wait as they do under SDL's dummy driver. Each test runs in a process

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libFuzzer target: any bytes as the font file. Each character then draws exactly the pixels
 // its last whole record in the file sets (cells of 1, in its 5 x 5 square), and nothing else;
 // the records are read here on their own, as the file's format has them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A stand-in host for the fuzz targets of the game's loaders: files live in memory, the screen
 // is a plain buffer, and the end of the program is the exception the real hosts throw too.
 #pragma once

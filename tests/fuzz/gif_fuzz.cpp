@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libFuzzer target: any bytes through the GIF header reader and, when it accepts them, the
 // decoder. Built by run_fuzz.sh with the decoder's source alone and the two host calls it
 // makes, stood in for here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // make_gif_seeds DIR: small GIF files for the fuzzer to start from, one for each path through
 // the decoder that matters: interlacing, clipping, code sizes, a full table, extensions.
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libFuzzer target: any bytes as a music module. A file refused says why; a file taken has all
 // its samples and loops inside it, and three seconds of it, looping and once, stay within what
 // its channels can add up to (AddressSanitizer watches every byte the player reads). Built by

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Fuzzes one of the game's readers with libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer.
 #   tests/fuzz/run_fuzz.sh TARGET [SECONDS [WORK_DIR]]    (default 20 s in build/fuzz-TARGET)
 # TARGET is one of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libFuzzer target: any bytes as a headless runner script. The parser either refuses it with
 // "LINE: message" for a line of the script, or gives commands that keep their promises: a line
 // of the script each, keys a script can name again (so a recorded game replays), counts that

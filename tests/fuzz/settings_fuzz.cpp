@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libFuzzer target: any bytes as the settings file, loaded and saved again. The save must give
 // back exactly the bytes read (a short file padded with zeros, the reserved field as 0, every
 // byte past the record kept), and loading and saving that must change nothing more.

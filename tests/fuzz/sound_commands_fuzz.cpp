@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libFuzzer target: the sound server's side of the channel. The first byte is the code in the
 // mailbox, the rest the command file; the server takes the code as its loop does, on a copy of
 // the DATA tree with links planted in it (one out of the tree, one within it). Every code must

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libFuzzer target: any bytes as the tank image file. It loads exactly when it is long enough
 // and every block is 10 x 10, and otherwise ends the game; a tank drawn from what it loaded
 // changes no pixel outside its 10 x 10 square, at the edges of the screen too.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libFuzzer target: any bytes as each of the text lists. A plain list (taunts, names) must hold
 // every line of the file as written, whatever its line ends, when it fits (no line past 255
 // characters, no more than 512 lines, no end mark, no byte order mark); every entry of every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Computer players, end to end: chosen on the name-entry screen, playing their turns through
 // the round loop's keys and the target prompt's mouse, shopping, and the tournaments they
 // play alone or with people.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The files the game writes (the settings, the sound command file): each replaces the old one
 // whole, whoever else writes or reads it at the same time, and never through a link planted
 // where the game writes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The mouse held to the game's confinement on the headless host, the way a script moves it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Two rules the window host relies on, and the runner ends a run that breaks one. The frame
 // rule: that host compares the picture at a wait or read only when the game asked for the frame
 // or the palette since its last look. The idle rule: it sleeps at an empty key or button read

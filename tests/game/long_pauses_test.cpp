@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every pause of the game lasts as long whatever DelayCount the start-up calibration found: a
 // fast machine calibrates to tens of millions of counts, and the longest pauses (the time
 // bomb's 60 units) then pass the range of a 32-bit count. The test forces DelayCount after

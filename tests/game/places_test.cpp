@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the game's files live: the layout found from where the program is, the settings folder
 // of an installed game, the run's own sound channel, the full-screen choice beside the settings.
 // The play of an installed game in a window is tests/checks/check_installed_game.sh.

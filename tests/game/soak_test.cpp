@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Random players: long runs of random keys, holds, mouse moves and clicks through the whole
 // program. Whatever they press, the game must neither crash, nor hang, nor end on an error.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The SDL host on SDL's dummy video driver: events pushed into SDL's queue stand in for a
 // player, and what a present would show is read back from the renderer.
 #include <gtest/gtest.h>

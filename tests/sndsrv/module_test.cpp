@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sound server's module player as pure code: our songs' lengths against the writer's own
 // reckoning, what each effect does to a note tick by tick, and damaged files refused.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sound server: its reading of the command file, and the real program driven through the
 // mailbox as the game drives it, heard through SDL's disk audio driver.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sound client on the SDL host with a real server process: the `sndsrv` beside this test
 // program is a stand-in that waits ORDNAX_TEST_SERVER_DELAY seconds and then becomes the real
 // server, so a slow start can be staged.

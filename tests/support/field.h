@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The battlefield the tests play on: the ground every such test starts from, the flat field of
 // the end-to-end tests of the weapons (the shipped tank looks standing on land from row 150 to
 // the status bar), and helpers to script the mouse and read what a run left.

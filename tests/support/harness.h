@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs the real game in-process on the headless host, in a fresh directory holding a copy of
 // DATA, and hands back what a player would have seen.
 #pragma once

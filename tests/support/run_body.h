@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A test's own code as the game's entry on the headless host: waits for a key are answered by
 // the script, and a flight or loop that never ends comes back as status 3 instead of a stuck test.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A settings file as a player could leave it after editing it by hand: the 36-byte record with
 // the start-up defaults, any of which a test changes before the run's prepare step writes it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game's side of the sound server, for its tests and benchmark: a scratch directory with a
 // DATA tree, sound and module files written on the spot, the server run as a real process, the
 // mailbox and command file driven as the game drives them, and the server's output read back

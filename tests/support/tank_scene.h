@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The battlefield of the damage and settling tests: the ground with no land but the boxes a test
 // lays, and tanks drawn with a test-made look (a solid 10 x 10 block of one colour, no
 // transparent surround), so no test depends on the shipped tank images.
