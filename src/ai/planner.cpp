@@ -69,6 +69,16 @@ struct Outcome {
   bool target = false;  // the enemy meant is destroyed
   int others = 0;       // other enemies destroyed
   bool self = false;    // the firer's own tank is destroyed
+
+  // Tank i is destroyed by the impact of `player`'s shot meant for `target`.
+  void Count(int i, int player, int target) {
+    if (i == player)
+      self = true;
+    else if (i == target)
+      this->target = true;
+    else
+      ++others;
+  }
 };
 
 // The impact of a shell weapon (0, 5..9): Explode judges the point itself, the flash shells a
@@ -82,13 +92,7 @@ Outcome Shell_Outcome(int weapon, int x, int y, int player, int target) {
   const double radius = ExplosionSize * Flash_Blast_Size(weapon);
   for (int i = 1; i <= NumPlayers; ++i) {
     if (!Alive(i)) continue;
-    const bool dies = blast ? Blast_Reaches(i, x, y, radius) : In_Hit_Box(i, x, y);
-    if (i == player)
-      o.self = o.self || dies;
-    else if (i == target)
-      o.target = dies;
-    else
-      o.others += dies;
+    if (blast ? Blast_Reaches(i, x, y, radius) : In_Hit_Box(i, x, y)) o.Count(i, player, target);
   }
   return o;
 }
@@ -125,13 +129,7 @@ Outcome Barrage_Outcome(int column, int player, int target) {
     const int y = First_Contact(x);
     if (y < 0) continue;
     for (int i = 1; i <= NumPlayers; ++i) {
-      if (!Alive(i) || !In_Hit_Box(i, x, y)) continue;
-      if (i == player)
-        o.self = true;
-      else if (i == target)
-        o.target = true;
-      else
-        ++o.others;
+      if (Alive(i) && In_Hit_Box(i, x, y)) o.Count(i, player, target);
     }
   }
   return o;
@@ -141,13 +139,7 @@ Outcome Bomb_Outcome(int column, int player, int target) {
   Outcome o;
   const int y = Bomb_Rest(column);
   for (int i = 1; i <= NumPlayers; ++i) {
-    if (!Alive(i) || !Blast_Reaches(i, column, y, ExplosionSize)) continue;
-    if (i == player)
-      o.self = true;
-    else if (i == target)
-      o.target = true;
-    else
-      ++o.others;
+    if (Alive(i) && Blast_Reaches(i, column, y, ExplosionSize)) o.Count(i, player, target);
   }
   return o;
 }
