@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr int Host_Screen_Width = 320;
 inline constexpr int Host_Screen_Height = 200;
@@ -134,6 +135,32 @@ void Host_Mouse_Limit(int x_min, int y_min, int x_max, int y_max);
 // Puts the mouse at a position (held inside the confinement), as a computer player's hand
 // moves it in a target prompt, so the cursor shows where it goes.
 void Host_Mouse_Move(int x, int y);
+
+// ---- Guests (the remote seats: friends playing from a web browser while the game hosts them,
+// ordnax --host; docs/remote.md). Without --host there are none, and these change nothing.
+
+// The guests connected now, by number (1, 2, ... in the order they first came).
+std::vector<int> Host_Guests();
+// Seconds since the guest's connection dropped; 0 while it is connected.
+double Host_Guest_Away_Seconds(int guest);
+// The game begins to wait on this guest's input (0: on no guest's): only its input counts, and
+// what it sent before is dropped. Called by the guest's hand as a loop takes and leaves it.
+void Host_Guest_Listen(int guest);
+// The guest's next typed key, "" when none is waiting. Never waits: the keyboard's own read
+// under it has just waited as it does.
+std::string Host_Guest_Read_Key(int guest);
+// The guest's held keys as Host_Poll_Keyboard gives the keyboard's: the next key event since
+// the last poll (a make code 0..127, a break 128..255), -1 for none; each release is seen.
+int Host_Guest_Poll_Keyboard(int guest);
+// The guest's mouse over its picture, and its button as Host_Mouse_Left gives it (down, or a
+// click since the last read), without waiting.
+int Host_Guest_Mouse_X(int guest);
+int Host_Guest_Mouse_Y(int guest);
+bool Host_Guest_Mouse_Left(int guest);
+// Tells the guest the seat it holds (player 1..8 and the name, 0 for none), for its page.
+void Host_Guest_Seat(int guest, int player, const std::string& name);
+// Whom a wait of the game's is held for ("" for nobody): the window's title says it.
+void Host_Waiting_For(const std::string& who);
 
 // ---- Clock and pacing
 
