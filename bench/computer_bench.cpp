@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "ai/computer.h"
 #include "ai/planner.h"
 #include "flow/round.h"
 #include "battlefield/status_bar.h"
@@ -34,6 +33,7 @@
 #include "screen/graphics.h"
 #include "screen/input.h"
 #include "weapons/flight.h"
+#include "seats/seats.h"
 
 namespace {
 double Cpu_Seconds() {
@@ -220,7 +220,7 @@ void Tournament() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Install_Computer_Hand();
+  Install_Seat_Hands();
   const std::string part = argc > 1 ? argv[1] : "all";
   if (part == "all" || part == "aim") Aim();
   if (part == "all" || part == "ladder") Ladder();

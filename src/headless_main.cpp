@@ -10,11 +10,11 @@
 #include <sstream>
 #include <string>
 
-#include "ai/computer.h"
 #include "core/state.h"
 #include "flow/program.h"
 #include "host/command_line.h"
 #include "host/host_headless.h"
+#include "seats/seats.h"
 
 namespace {
 constexpr const char* Usage = "usage: ordnax-headless [--seed N] [--out DIR] [--trace FILE] SCRIPT";
@@ -71,6 +71,6 @@ int main(int argc, char** argv) {
   text << in.rdbuf();
   options.script = text.str();
   options.script_name = script_path;
-  Install_Computer_Hand();
+  Install_Seat_Hands();
   return Headless_Run(options, Main_Program, Format_Game_State);
 }

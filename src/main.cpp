@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <string>
 
-#include "ai/computer.h"
 #include "core/state.h"
 #include "flow/program.h"
 #include "host/command_line.h"
 #include "host/host.h"
 #include "host/host_sdl.h"
 #include "host/places.h"
+#include "seats/seats.h"
 
 int main(int argc, char** argv) {
   Run_Options = Parse_Game_Options(argc, argv);
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   // A terminal's Ctrl+C, a hang-up or a kill end the game as closing the window does.
   Host_Sdl_End_On_Signals();
   if (!Host_Sdl_Start()) return 1;
-  Install_Computer_Hand();
+  Install_Seat_Hands();
   int status = 0;
   try {
     Main_Program();

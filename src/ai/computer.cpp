@@ -220,35 +220,13 @@ int Mouse_Left() {
   return 0;
 }
 
-constexpr Player_Hand Computer_Hand = {Take,           Release, Hand_Read_Key, Hold_Keys, Mouse_Shown,
-                                       Mouse_Limit_To, Mouse_X, Mouse_Y,       Mouse_Left};
+constexpr Player_Hand Computer_Hand_Table = {Take,           Release, Hand_Read_Key, Hold_Keys, Mouse_Shown,
+                                             Mouse_Limit_To, Mouse_X, Mouse_Y,       Mouse_Left};
 }  // namespace
 
-void Install_Computer_Hand() { Install_Hand(Computer_Hand); }
+const Player_Hand& Computer_Hand() { return Computer_Hand_Table; }
 
-std::string Player_Kind_Text(int kind) {
-  kind = std::clamp(kind, 0, Computer_Levels);
-  std::string text = kind == 0 ? "PERSON" : std::string("COMPUTER: ") + Level_Rules_Of(kind).name;
-  if (kind > 0) text = "< " + text;
-  if (kind < Computer_Levels) text += " >";
-  return text;
-}
-
-void Reset_Player_Kind(int player) {
-  if (player < 1 || player > 8) return;
-  PlayerKind(player) = 0;
+void Forget_Computer_Turns() {
   hand = Hand_State{};
   Forget_Shots();
-}
-
-void Step_Player_Kind(int player, const std::string& key, int y) {
-  if (player < 1 || player > 8) return;
-  const int kind = PlayerKind(player);
-  int next = kind;
-  if (key == Key_Left) next = std::max(0, kind - 1);
-  if (key == Key_Right) next = std::min(Computer_Levels, kind + 1);
-  if (next == kind) return;
-  Draw_Text_Centred(Player_Kind_Text(kind), y, Colour_Panel_Face);
-  PlayerKind(player) = static_cast<Integer>(next);
-  Draw_Text_Centred(Player_Kind_Text(next), y, Colour_Text);
 }

@@ -2,9 +2,9 @@
 // Computer players.
 //
 // This folder owns everything a computer player is: its kind (PlayerKind, 0 = a person, 1..
-// Computer_Levels = a computer of that level, chosen on the name-entry screen), its turn in the
-// round, its visit to the weapon shop, and the waits that end by themselves when nobody but
-// computers plays. kinds.h holds who is a computer, planner.h how a computer chooses its shot,
+// Computer_Levels = a computer of that level, chosen on the name-entry screen: seats/seats.h),
+// its turn in the round, its visit to the weapon shop, and the waits that end by themselves
+// when nobody but computers plays. kinds.h holds who is a computer, planner.h how a computer chooses its shot,
 // shopping.h what it buys.
 //
 // A computer plays through the game's own loops, as a person at the keyboard would: the round
@@ -16,26 +16,18 @@
 // whoever plays it; every other key a person types while a computer plays is dropped.
 //
 // Every random choice comes from the game's own generator (Rnd), so a headless run repeats.
-// While no player is a computer nothing here draws a number or waits, and the only pixels it
-// draws are the kind's line on the name-entry screen.
+// While no player is a computer nothing here draws a number, waits or draws.
 #pragma once
 
 #include <string>
 
 #include "ai/kinds.h"
+#include "screen/hand.h"
 
-// The kind's line on the name-entry screen: "PERSON" or "COMPUTER: " and the level's name, with
-// "<" and ">" on the sides that Left and Right can still step to.
-std::string Player_Kind_Text(int kind);
-
-// The name-entry screen: every player's screen starts at a person (which also forgets every
-// computer's turn in progress and every shell it saw fall: a new tournament starts), and Left
-// and Right step the kind along person, then the levels weakest to strongest, without wrapping,
-// redrawing its line at row y. Other keys change nothing.
-void Reset_Player_Kind(int player);
-void Step_Player_Kind(int player, const std::string& key, int y);
-
-// Installs the computer players' hand (screen/hand.h) for the loops to ask: the program's
-// entry does this once. In the shop a computer then buys by its plan, one key at a time at a
+// The computer players' hand (screen/hand.h), for the program's entry to install: it takes the
+// shop, the aiming loop and the target prompt of every player whose kind is a computer level
+// (it never types a name). In the shop a computer then buys by its plan, one key at a time at a
 // pace people can follow; in a round it aims, fires and clicks its targets.
-void Install_Computer_Hand();
+const Player_Hand& Computer_Hand();
+// Forgets every computer's turn in progress and every shell it saw fall: a new tournament.
+void Forget_Computer_Turns();

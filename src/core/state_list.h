@@ -84,6 +84,7 @@ ORDNAX_ARRAY(std::string, RoundRanking, 1, 8, Players)     // names by finishing
 ORDNAX_ARRAY(Integer, TankAngle, 1, 16, Players)           // 0..180 in steps of 5
 ORDNAX_ARRAY(Integer, TankPower, 1, 16, Players)           // 0..250 in steps of 2
 ORDNAX_ARRAY(Integer, PlayerKind, 1, 8, Players)           // 0 = a person; 1.. = a computer of that level
+ORDNAX_ARRAY(Integer, PlayerGuest, 1, 8, Players)          // 0, or the guest who holds the seat (seats/)
 
 // ---- The inventory and the weapon list.
 ORDNAX_ARRAY2(Integer, Inventory, 1, 8, 1, 32, Players, Weapons)  // (player, weapon) units owned

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <string>
 
-#include "ai/computer.h"
 #include "battlefield/terrain.h"
 #include "core/numeric.h"
 #include "core/state.h"
@@ -18,6 +17,7 @@
 #include "screens/score_table.h"
 #include "screens/text_entry.h"
 #include "screens/weapon_shop.h"
+#include "seats/seats.h"
 #include "sound/sound.h"
 
 namespace {
@@ -34,7 +34,7 @@ void Draw_Name_Entry(int p) {
   Draw_Heading();
   Draw_Text_Centred("PLAYER" + Number_Text(p) + " ENTER YOUR NAME:", 65, Colour_Text);
   Draw_Text_Centred("(NONE IS RANDOM)", 75, Colour_Text);
-  Draw_Text_Centred(Player_Kind_Text(PlayerKind(p)), Kind_Row, Colour_Text);
+  Draw_Text_Centred(Seat_Text(p), Kind_Row, Colour_Text);
 }
 
 // A random name from the list that no earlier player has. The list may not hold one (empty, or
@@ -90,19 +90,20 @@ void Play_Tournament() {
   const Playable_Settings playable;
   Clear_Screen();
   for (int p = 1; p <= NumPlayers; ++p) {
-    Reset_Player_Kind(p);
+    Reset_Seat(p);
     for (;;) {
       Draw_Name_Entry(p);
       std::string name;
       const Hand_Scope hand(Hand_Place::Name_Entry, p);  // whoever plays the seat, its name is typed
       Enter_Text(16, Colour_Text, 113, 85, name, Colour_Panel_Face,
-                 [p](const std::string& key) { Step_Player_Kind(p, key, Kind_Row); });
+                 [p](const std::string& key) { Step_Seat(p, key, Kind_Row); });
       PlayerName(p) = name;
       if (!Name_Taken(name, p)) break;
       Draw_Text_Centred("NAME ALREADY EXISTS!", 105, Colour_Text);
       Wait_Key();
     }
     if (PlayerName(p).empty()) PlayerName(p) = Random_Name(p);
+    Seat_Named(p);
   }
   const int weapons = std::clamp<int>(WeaponCount, 0, 32);
   for (int p = 1; p <= NumPlayers; ++p) {

@@ -12,3 +12,4 @@ inline constexpr std::string_view Key_Left{"\0K", 2};
 inline constexpr std::string_view Key_Right{"\0M", 2};
 inline constexpr std::string_view Key_Shift_Tab{"\0\x0f", 2};
 inline constexpr std::string_view Key_F1{"\0;", 2};
+inline constexpr std::string_view Key_F10{"\0D", 2};

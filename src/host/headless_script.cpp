@@ -45,7 +45,7 @@ struct Named {
 const Named named[] = {{"Enter", "\r", 28},      {"Esc", "\x1b", 1},     {"Space", " ", 57},
                        {"Backspace", "\b", 14},  {"Tab", "\t", 15},      {"ShiftTab", Key_Shift_Tab, 15},
                        {"Up", Key_Up, 72},       {"Down", Key_Down, 80}, {"Left", Key_Left, 75},
-                       {"Right", Key_Right, 77}, {"F1", Key_F1, 59}};
+                       {"Right", Key_Right, 77}, {"F1", Key_F1, 59},     {"F10", Key_F10, 68}};
 }  // namespace
 
 std::string Script_Key_Name(const std::string& entry) {
@@ -108,9 +108,28 @@ bool Parse_Script(const std::string& text, std::vector<Script_Command>& out, std
     std::vector<std::string> w;
     for (std::string s; words >> s;) w.push_back(s);
     if (w.empty()) continue;  // blanks the word splitter skips as well (\v, \f, \r): a blank line
-    const std::string& cmd = w[0];
     Script_Command c;
     c.line = line;
+    // `seat N` before an input command makes it guest N's; `guest N join|leave` connects it.
+    auto guest_number = [&](const std::string& s) {
+      long long n = 0;
+      if (!Parse_Int(s, n) || n < 1 || n > Script_Guests_Max) return 0;
+      return static_cast<int>(n);
+    };
+    if (w[0] == "guest" && w.size() == 3 && (w[2] == "join" || w[2] == "leave")) {
+      c.guest = guest_number(w[1]);
+      if (c.guest == 0) return fail("bad guest " + w[1]);
+      c.kind = w[2] == "join" ? Script_Command::Join : Script_Command::Leave;
+      out.push_back(c);
+      continue;
+    }
+    if (w[0] == "seat") {
+      if (w.size() < 3 || (c.guest = guest_number(w[1])) == 0) return fail("cannot read \"" + raw + "\"");
+      if (w[2] != "key" && w[2] != "hold" && w[2] != "mouse" && w[2] != "click")
+        return fail("a seat plays keys, holds, the mouse and clicks, not " + w[2]);
+      w.erase(w.begin(), w.begin() + 2);
+    }
+    const std::string& cmd = w[0];
     auto want = [&](std::size_t n) { return w.size() == n + 1; };
     if (cmd == "nomouse" && want(0)) {
       if (!out.empty()) return fail("nomouse must be the first command");

@@ -6,8 +6,10 @@
 #include <vector>
 
 struct Script_Command {
-  enum Kind { NoMouse, Key, Hold, Mouse, Click, Idle, Snap, Dump, Console, State, Quit } kind = Quit;
+  enum Kind { NoMouse, Key, Hold, Mouse, Click, Idle, Snap, Dump, Console, State, Quit, Join, Leave } kind = Quit;
   int line = 0;            // in the script, for messages
+  int guest = 0;           // Key, Hold, Mouse, Click: 0 for this PC's keyboard and mouse, else the
+                           // guest's (`seat N`); Join, Leave: the guest
   std::string text;        // Key: the typed entry; output commands: the file name
   int scan = -1;           // Key, Hold: set-1 make code, -1 when the key has none
   long long a = 0, b = 0;  // Hold: polls; Mouse: x, y; Idle: delay units
@@ -15,6 +17,9 @@ struct Script_Command {
 
 // The largest count `hold` and `idle` take.
 inline constexpr long long Script_Count_Max = 2147483647;
+
+// The guests a script can play (`guest N join`, `seat N key x`): as many as can hold seats.
+inline constexpr int Script_Guests_Max = 7;
 
 // Parses a script; on a malformed line returns false with "LINE: message" in error.
 // `type TEXT` becomes one Key command per character.
@@ -31,5 +36,5 @@ std::string Script_Key_Name(const std::string& entry);
 std::string Script_Scan_Name(int scan);
 
 // The entry and make code of a key named in a script: a single character, or one of Enter,
-// Esc, Space, Backspace, Tab, ShiftTab, Up, Down, Left, Right, F1. False for an unknown name.
+// Esc, Space, Backspace, Tab, ShiftTab, Up, Down, Left, Right, F1, F10. False for an unknown name.
 bool Script_Key(const std::string& name, std::string& entry, int& scan);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "host/console_grid.h"
+#include "host/guest_desk.h"
 #include "host/headless_script.h"
 #include "host/host.h"
 #include "host/host_common.h"
@@ -87,6 +88,19 @@ struct Headless {
   long long idle_until = 0;
   int hold_scan = -1;
   long long hold_polls = 0;
+
+  // The guests the script plays: connected or not since when, in the order they first came,
+  // each one's input, and a key it holds.
+  struct Guest {
+    bool known = false, connected = false;
+    long long left_at = 0;
+    Guest_Desk desk;
+    int hold_scan = -1;
+    long long hold_polls = 0;
+  };
+  Guest guests[Script_Guests_Max + 1];
+  std::vector<int> guest_order;
+  int listened = 0;
 
   std::string out_dir;
   std::FILE* trace = nullptr;
@@ -232,15 +246,66 @@ void Type_Key(const Script_Command& c) {
   if (c.scan >= 0) h.latest_event = c.scan | 0x80;  // make, then break: the break is the latest
 }
 
+bool Guest_Holding() {
+  for (const Headless::Guest& g : h.guests)
+    if (g.hold_polls > 0) return true;
+  return false;
+}
+
+// A guest's input, as its page sends it: a typed key with the press and release of its key, a
+// key held for a number of that guest's polls, the mouse. Only the guest the game waits on
+// takes it; the rest is dropped, as the network drops it.
+void Guest_Command(const Script_Command& c) {
+  Headless::Guest& g = h.guests[c.guest];
+  if (!g.connected || c.guest != h.listened) {
+    Trace("guest " + std::to_string(c.guest) + " input dropped");
+    return;
+  }
+  switch (c.kind) {
+    case Script_Command::Key:
+      g.desk.Take({Guest_Input::Typed, 0, c.text, 0, 0, false});
+      if (c.scan >= 0) {
+        g.desk.Take({Guest_Input::Key_Event, c.scan, "", 0, 0, false});
+        g.desk.Take({Guest_Input::Key_Event, c.scan | 0x80, "", 0, 0, false});
+      }
+      break;
+    case Script_Command::Hold:
+      g.hold_scan = c.scan;
+      g.hold_polls = c.a + 1;
+      break;
+    case Script_Command::Mouse:
+      g.desk.Take({Guest_Input::Mouse, 0, "", static_cast<int>(c.a), static_cast<int>(c.b), false});
+      break;
+    case Script_Command::Click:
+      g.desk.Take({Guest_Input::Mouse, 0, "", g.desk.Mouse_X(), g.desk.Mouse_Y(), true});
+      g.desk.Take({Guest_Input::Mouse, 0, "", g.desk.Mouse_X(), g.desk.Mouse_Y(), false});
+      break;
+    default: break;
+  }
+}
+
+void Guest_Connection(const Script_Command& c) {
+  Headless::Guest& g = h.guests[c.guest];
+  if (c.kind == Script_Command::Join) {
+    if (!g.known) h.guest_order.push_back(c.guest);
+    g.known = g.connected = true;
+  } else if (g.connected) {
+    g.connected = false;
+    g.left_at = h.now;
+    g.hold_polls = 0;
+  }
+  Trace("guest " + std::to_string(c.guest) + (g.connected ? " joins" : " leaves"));
+}
+
 // An input wait: the game asked for input and found none.
 void Input_Wait(const char* kind) {
   if (!h.slept) Advance(Yield_Ns);  // a loop that only polls gives up a little time
   h.slept = false;
   h.last_input_wait = h.now;
   h.last_wait_kind = kind;
-  if (h.hold_polls > 0 || h.now < h.idle_until) {
+  if (h.hold_polls > 0 || Guest_Holding() || h.now < h.idle_until) {
     if (h.now - std::max(h.last_command, h.idle_until) > Hang_Ns)
-      Hang(h.hold_polls > 0 ? "a held key is never polled" : "an idle never ends");
+      Hang(h.hold_polls > 0 || Guest_Holding() ? "a held key is never polled" : "an idle never ends");
     return;
   }
   while (h.next < h.commands.size()) {
@@ -252,8 +317,21 @@ void Input_Wait(const char* kind) {
       case Script_Command::Console:
       case Script_Command::State: Run_Output(c); continue;
       case Script_Command::NoMouse: continue;
+      case Script_Command::Join:
+      case Script_Command::Leave: Guest_Connection(c); continue;
       case Script_Command::Idle: h.idle_until = h.now + c.a * Unit_Ns; return;
       case Script_Command::Quit: throw Runner_Stop{0, false};
+      case Script_Command::Key:
+      case Script_Command::Hold:
+      case Script_Command::Mouse:
+      case Script_Command::Click:
+        if (c.guest == 0) break;
+        Guest_Command(c);
+        ++h.counts.inputs;
+        return;
+      default: break;
+    }
+    switch (c.kind) {
       case Script_Command::Key: Type_Key(c); break;
       case Script_Command::Hold:
         h.hold_scan = c.scan;
@@ -264,6 +342,7 @@ void Input_Wait(const char* kind) {
         h.mouse_y = h.limit.Clamp_Y(c.b);
         break;
       case Script_Command::Click: h.click_pending = true; break;
+      default: break;
     }
     ++h.counts.inputs;  // the player did something: what the game draws next answers it
     return;
@@ -324,6 +403,65 @@ bool Host_Mouse_Reset() {
 void Host_Mouse_Show(bool visible) { h.mouse_visible = visible; }
 int Host_Mouse_X() { return h.mouse_x; }
 int Host_Mouse_Y() { return h.mouse_y; }
+// ---- Guests, as the script plays them
+
+std::vector<int> Host_Guests() {
+  std::vector<int> out;
+  for (int g : h.guest_order)
+    if (h.guests[g].connected) out.push_back(g);
+  return out;
+}
+
+double Host_Guest_Away_Seconds(int guest) {
+  if (guest < 1 || guest > Script_Guests_Max || !h.guests[guest].known || h.guests[guest].connected) return 0;
+  return static_cast<double>(h.now - h.guests[guest].left_at) / Ns_Per_Second;
+}
+
+void Host_Guest_Listen(int guest) {
+  if (guest < 0 || guest > Script_Guests_Max || guest == h.listened) return;
+  h.listened = guest;
+  if (guest > 0) h.guests[guest].desk.Clear();
+}
+
+namespace {
+Headless::Guest* Listened(int guest) {
+  if (guest < 1 || guest > Script_Guests_Max || guest != h.listened) return nullptr;
+  return &h.guests[guest];
+}
+}  // namespace
+
+std::string Host_Guest_Read_Key(int guest) {
+  Headless::Guest* g = Listened(guest);
+  return g ? g->desk.Read_Key() : "";
+}
+
+int Host_Guest_Poll_Keyboard(int guest) {
+  Headless::Guest* g = Listened(guest);
+  if (!g) return -1;
+  if (g->hold_polls > 0) {
+    --g->hold_polls;
+    return g->hold_polls > 0 ? g->hold_scan : (g->hold_scan | 0x80);
+  }
+  return g->desk.Poll_Keyboard();
+}
+
+int Host_Guest_Mouse_X(int guest) {
+  return guest >= 1 && guest <= Script_Guests_Max ? h.guests[guest].desk.Mouse_X() : 320;
+}
+int Host_Guest_Mouse_Y(int guest) {
+  return guest >= 1 && guest <= Script_Guests_Max ? h.guests[guest].desk.Mouse_Y() : 100;
+}
+bool Host_Guest_Mouse_Left(int guest) {
+  Headless::Guest* g = Listened(guest);
+  return g && g->desk.Mouse_Left();
+}
+
+void Host_Guest_Seat(int guest, int player, const std::string& name) {
+  Trace("seat guest " + std::to_string(guest) + " player " + std::to_string(player) + " " + name);
+}
+
+void Host_Waiting_For(const std::string& who) { Trace("waiting for " + (who.empty() ? std::string("nobody") : who)); }
+
 bool Host_Mouse_Left() {
   Look_At_Picture("Host_Mouse_Left");
   Begin_Read(Button_Read, !h.click_pending, "Host_Mouse_Left");

@@ -18,9 +18,9 @@
 
 struct Remote_Options {
   std::string address = "0.0.0.0";  // where to listen; "0.0.0.0" is every interface
-  int port = 28645;                  // 0: a free port the system picks
-  std::string web_dir;               // the guests' page: index.html and what it loads
-  std::string data_dir;              // the game's DATA tree, for the sound files the page plays
+  int port = 28645;                 // 0: a free port the system picks
+  std::string web_dir;              // the guests' page: index.html and what it loads
+  std::string data_dir;             // the game's DATA tree, for the sound files the page plays
 };
 // Listens and serves on threads of its own. `join_url` is the link for guests: an http://
 // address of this machine with the session's secret key in its fragment. False, with why in

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ai/computer.h"
+#include "seats/seats.h"
 #include "ai/planner.h"
 #include "flow/round.h"
 #include "battlefield/status_bar.h"
@@ -49,7 +49,7 @@ std::vector<std::uint8_t> Frame_Of(const Game_Run& run, const std::string& name)
 
 // Player p of the flat field becomes a computer of a level, its turn not yet begun.
 void Make_Computer(int p, int level) {
-  Reset_Player_Kind(p);
+  Reset_Seat(p);
   PlayerKind(p) = static_cast<Integer>(level);
 }
 

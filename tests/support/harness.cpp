@@ -7,12 +7,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "ai/computer.h"
 #include "flow/program.h"
 #include "core/state.h"
 #include "host/console_grid.h"
 #include "host/host.h"
 #include "host/host_headless.h"
+#include "seats/seats.h"
 
 namespace fs = std::filesystem;
 
@@ -65,7 +65,7 @@ Game_Run Run_Game(const std::string& script, void (*entry)(), void (*prepare)(co
   options.out_dir = ".";
   options.trace_file = "trace.txt";
   options.script = script;
-  Install_Computer_Hand();  // as the runner's entry does
+  Install_Seat_Hands();  // as the runner's entry does
   run.status = Headless_Run(options, entry ? entry : Main_Program, Format_Game_State);
   fs::current_path(previous);
 
