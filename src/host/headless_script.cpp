@@ -93,11 +93,19 @@ bool Parse_Script(const std::string& text, std::vector<Script_Command>& out, std
     // any kind (a lone vertical tab, form feed or carriage return too) is an empty line.
     std::size_t start = raw.find_first_not_of(" \t\v\f\r");
     if (start == std::string::npos || raw[start] == '#') continue;
+    // `type TEXT` and `seat N type TEXT`, with N one digit.
+    int typist = 0;
+    if (raw.compare(start, 5, "seat ") == 0 && raw.size() > start + 7 && raw[start + 6] == ' ' &&
+        raw[start + 5] >= '1' && raw[start + 5] <= '0' + Script_Guests_Max && raw.compare(start + 7, 5, "type ") == 0) {
+      typist = raw[start + 5] - '0';
+      start += 7;
+    }
     if (raw.compare(start, 5, "type ") == 0) {
       for (char c : raw.substr(start + 5)) {
         Script_Command k;
         k.kind = Script_Command::Key;
         k.line = line;
+        k.guest = typist;
         Script_Key(std::string(1, c), k.text, k.scan);
         out.push_back(k);
       }
