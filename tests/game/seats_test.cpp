@@ -11,6 +11,12 @@ namespace {
 const std::string To_New_Tournament = "key Enter\nkey Enter\nkey Enter\n";
 const std::string Start_Game = Keys("Down", 5) + "key Enter\n";
 
+std::string Guest_Keys(const std::string& name, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += "seat 1 key " + name + "\n";
+  return out;
+}
+
 bool Traced(const Game_Run& run, const std::string& line) {
   return run.Read("trace.txt").find(line + "\n") != std::string::npos;
 }
@@ -86,4 +92,22 @@ TEST(Seats, WithoutGuestsTheChoicesArePersonThenTheComputers) {
   EXPECT_EQ(State_Value(run.Read("one.txt"), "PlayerKind(2)"), "1");
   EXPECT_EQ(State_Value(run.Read("person.txt"), "PlayerKind(2)"), "0");
   EXPECT_EQ(State_Value(run.Read("person.txt"), "PlayerGuest(2)"), "0");
+}
+
+// A guest's target prompt takes the guest's mouse: the time bomb falls where the guest clicked,
+// whatever this PC's mouse does meanwhile.
+TEST(Seats, AGuestClicksItsOwnTarget) {
+  const std::string script = "guest 1 join\n" + To_New_Tournament + Start_Game +
+                             "type AL\nkey Enter\nkey Right\nseat 1 type BO\nseat 1 key Enter\nkey Enter\n" +
+                             Guest_Keys("Down", 15) +
+                             "seat 1 key Right\nseat 1 key Enter\nkey Space\nidle 200\n"
+                             "seat 1 key x\nseat 1 key Space\n"
+                             "mouse 100 50\nclick\nseat 1 mouse 500 60\nseat 1 click\nidle 200\nstate dropped.txt\n"
+                             "key Esc\nquit\n";
+  const Game_Run run = Run_Game(script, nullptr, nullptr, 2);
+  ASSERT_EQ(run.status, 0);
+  const std::string dropped = run.Read("dropped.txt");
+  EXPECT_EQ(State_Value(dropped, "CurrentWeapon"), "16");
+  EXPECT_EQ(State_Value(dropped, "Inventory(2,16)"), "0");  // fired: the unit is spent
+  EXPECT_EQ(State_Value(dropped, "ShotX"), "250");
 }
