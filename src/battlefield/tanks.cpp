@@ -24,7 +24,7 @@ std::span<const Integer> Tank_Block(int look, int layer) { return TankSprite.Fro
 // A missing, short or damaged tank file ends the game with a message naming it: without the
 // tanks there is nothing to play, and drawing zeroed blocks would only leave invisible tanks.
 void Load_Graphics() {
-  const std::string file = Read_Needed_File(Tank_File);
+  const std::string file = Read_Needed_File(Tank_File, 64 * 1024);
   const auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
   if (file.size() < Tank_File_Bytes)
     Fatal_Error(std::string("File too short: ") + Tank_File + " (" + std::to_string(file.size()) + " of " +

@@ -4,10 +4,10 @@
 #include "core/ending.h"
 #include "host/host.h"
 
-std::string Read_Needed_File(const std::string& game_path) {
+std::string Read_Needed_File(const std::string& game_path, std::size_t limit) {
   std::string bytes;
   Host_Read_Error error;
-  if (Host_Read_File(game_path, bytes, error)) return bytes;
+  if (Host_Read_File(game_path, limit, bytes, error)) return bytes;
   switch (error.kind) {
     case Host_Read_Error::No_Folder: Fatal_Error("Path not found: " + game_path);
     case Host_Read_Error::No_File: Fatal_Error("File not found: " + game_path);
@@ -17,7 +17,12 @@ std::string Read_Needed_File(const std::string& game_path) {
   Fatal_Error("File cannot be read: " + game_path);
 }
 
-bool Read_Optional_File(const std::string& game_path, std::string& bytes) {
-  Host_Read_Error ignored;
-  return Host_Read_File(game_path, bytes, ignored);
+bool Read_Optional_File(const std::string& game_path, std::size_t limit, std::string& bytes, std::string* unreadable) {
+  Host_Read_Error error;
+  if (Host_Read_File(game_path, limit, bytes, error)) return true;
+  if (unreadable) {
+    const bool missing = error.kind == Host_Read_Error::No_File || error.kind == Host_Read_Error::No_Folder;
+    *unreadable = missing ? std::string() : error.reason;
+  }
+  return false;
 }

@@ -12,6 +12,8 @@
 
 namespace {
 constexpr std::size_t Record_Size = 36;
+// The record and what an older, longer file keeps after it; nothing bigger is a settings file.
+constexpr std::size_t File_Limit = 64 * 1024;
 
 // The record's fields in file order; each one reads and writes its setting in place.
 template <class Visit>
@@ -41,10 +43,16 @@ bool save_failure_reported = false;
 
 void Load_Defaults() {
   save_failure_reported = false;  // a new run of the game
-  std::string bytes;
-  // No file yet (a first start), or one that cannot be read (a directory in its place): the
-  // built-in defaults stay, and the first save writes it.
-  if (!Read_Optional_File(Settings_File, bytes)) return;
+  std::string bytes, unreadable;
+  // No file yet (a first start), or one that cannot be read (a folder, a FIFO, a device or a
+  // link in its place): the built-in defaults stay, and the first save writes it. Only the
+  // second is told, once.
+  if (!Read_Optional_File(Settings_File, File_Limit, bytes, &unreadable)) {
+    if (!unreadable.empty())
+      Host_Report_Error("ordnax: cannot read the settings from " + Host_Path(Settings_File) + ": " + unreadable +
+                        "; the defaults are used.");
+    return;
+  }
   // A short file reads as if zeros followed it.
   if (bytes.size() < Record_Size) bytes.resize(Record_Size, '\0');
   std::size_t at = 0;
@@ -61,7 +69,7 @@ void Load_Defaults() {
 void Save_Defaults() {
   // Bytes past the record in an older, longer file are kept.
   std::string bytes;
-  if (!Read_Optional_File(Settings_File, bytes)) bytes.clear();
+  if (!Read_Optional_File(Settings_File, File_Limit, bytes)) bytes.clear();
   if (bytes.size() < Record_Size) bytes.resize(Record_Size, '\0');
   std::size_t at = 0;
   For_Each_Field([&](auto& field) {
@@ -75,6 +83,8 @@ void Save_Defaults() {
   // The old file is still whole and the settings live on in memory; the player keeps playing.
   if (save_failure_reported) return;
   save_failure_reported = true;
-  Host_Report_Error(std::string("ordnax: cannot save the settings to ") + Host_Path(Settings_File) + ": " + error +
+  // No path at all when there is no folder to keep them in: the reason then says why.
+  const std::string path = Host_Path(Settings_File);
+  Host_Report_Error("ordnax: cannot save the settings" + (path.empty() ? std::string() : " to " + path) + ": " + error +
                     "; they are kept until the game ends.");
 }

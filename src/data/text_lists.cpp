@@ -23,7 +23,7 @@ constexpr int End_Mark = 26;  // Ctrl+Z, the end of a text file for old editors
 // author sees.
 class List_File {
  public:
-  explicit List_File(const char* game_path) : name_(game_path), bytes_(Read_Needed_File(game_path)) {
+  explicit List_File(const char* game_path) : name_(game_path), bytes_(Read_Needed_File(game_path, 1024 * 1024)) {
     // A byte order mark some editors put first would otherwise show as three blank cells.
     if (bytes_.starts_with("\xEF\xBB\xBF")) at_ = 3;
   }

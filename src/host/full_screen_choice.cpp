@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/full_screen_choice.h"
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "host/host.h"
@@ -17,9 +15,14 @@ constexpr const char* Window = "window\n";
 bool Remembered_Full_Screen() {
   const std::string file = Full_Screen_File();
   if (file.empty()) return false;
-  std::ifstream in(file, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), {});
-  return text == Full_Screen;
+  std::string text;
+  Host_Read_Error error;
+  // A word, so a few bytes are plenty; anything else in its place counts as no choice, and is told.
+  if (Read_Regular_File(file, 64, true, text, error)) return text == Full_Screen;
+  if (error.kind != Host_Read_Error::No_File && error.kind != Host_Read_Error::No_Folder)
+    Host_Report_Error("ordnax: cannot read the full-screen choice from " + file + ": " + error.reason +
+                      "; none is taken.");
+  return false;
 }
 
 void Remember_Full_Screen(bool full_screen) {
@@ -27,7 +30,9 @@ void Remember_Full_Screen(bool full_screen) {
   const std::string file = Full_Screen_File();
   if (file.empty()) return;
   std::string error;
-  if (Prepare_Folder_For(file, error) && Write_File_Replacing(file, full_screen ? Full_Screen : Window, error)) return;
+  if (Prepare_Folder_For(file, error) &&
+      Write_File_Replacing(file, full_screen ? Full_Screen : Window, error, File_Mode_For(file)))
+    return;
   if (failure_told) return;
   failure_told = true;
   Host_Report_Error("ordnax: cannot keep the full-screen choice in " + file + ": " + error);

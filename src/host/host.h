@@ -217,9 +217,12 @@ struct Host_Read_Error {
   std::string reason;
 };
 // Reads a whole file the game loads (the tank images, the font, the title picture, the
-// settings, the text lists) into bytes. False, with why in `error`, when it cannot be read.
-// Called by the game's reading policies in core/files, never straight by a loader.
-bool Host_Read_File(std::string_view game_path, std::string& bytes, Host_Read_Error& error);
+// settings, the text lists) into bytes, at most `limit` of them. Only a regular file is read,
+// and nothing waits: a folder, a FIFO, a device or a file larger than the limit is Not_Read. A
+// link in the settings folder is not followed (Not_Opened): the game writes those files
+// itself. False, with why in `error`, when it cannot be read. Called by the game's reading
+// policies in core/files, never straight by a loader.
+bool Host_Read_File(std::string_view game_path, std::size_t limit, std::string& bytes, Host_Read_Error& error);
 // Writes a whole file the game makes (the sound command file, the settings file): the new
 // bytes replace the old file at once or not at all, so a failed write never leaves half a
 // file. False, with the reason in `error`, when it cannot be written.

@@ -125,7 +125,7 @@ bool Host_Write_File(std::string_view game_path, const std::string& bytes, std::
     error = Why_No_Place(game_path);
     return false;
   }
-  return Prepare_Folder_For(path, error) && Write_File_Replacing(path, bytes, error);
+  return Prepare_Folder_For(path, error) && Write_File_Replacing(path, bytes, error, File_Mode_For(path));
 }
 
 std::uint64_t Host_Free_Memory() {

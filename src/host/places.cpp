@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -125,6 +126,12 @@ bool Is_Sound_Channel_File(std::string_view game_path) {
   return game_path == Command_File || game_path == Mailbox_File;
 }
 
+bool Is_Settings_File(std::string_view game_path) {
+  std::string path(game_path);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return Starts_With(path, "DATA/CONFIG/");
+}
+
 std::string Why_No_Place(std::string_view game_path) {
   if (Is_Sound_Channel_File(game_path)) return "the sound channel is not open";
   return "there is no home folder to keep it in (HOME is not set)";
@@ -134,8 +141,7 @@ std::string Place_Of(const std::string& game_path) {
   if (places.layout == Layout::Current_Directory) return game_path;
   if (Is_Sound_Channel_File(game_path))
     return places.channel.empty() ? std::string() : places.channel + "/" + game_path;
-  if (Starts_With(game_path, "DATA/CONFIG/"))
-    return places.config.empty() ? std::string() : places.config + game_path.substr(11);
+  if (Is_Settings_File(game_path)) return places.config.empty() ? std::string() : places.config + game_path.substr(11);
   if (game_path == "DATA" || Starts_With(game_path, "DATA/")) return places.data + game_path.substr(4);
   return game_path;
 }
@@ -184,6 +190,10 @@ bool Prepare_Folder_For(const std::string& path, std::string& error) {
   }
   if (!Inside(path, places.config) || Is_Folder(places.config)) return true;
   return Make_Private_Folders(places.config, error);
+}
+
+unsigned File_Mode_For(const std::string& path) {
+  return places.layout == Layout::Installed && Inside(path, places.config) ? 0600 : 0666;
 }
 
 std::string Full_Screen_File() {

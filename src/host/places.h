@@ -45,6 +45,8 @@ const std::string& Config_Folder();
 std::string Place_Of(const std::string& game_path);
 // Why Place_Of has no place for a game path (Host_Path's form or the game's own).
 std::string Why_No_Place(std::string_view game_path);
+// A file of the settings folder DATA\CONFIG (in either form), which the game writes itself.
+bool Is_Settings_File(std::string_view game_path);
 // SNDSRV.DAT and SNDSRV.MBX, the files of the sound channel.
 bool Is_Sound_Channel_File(std::string_view game_path);
 
@@ -65,6 +67,10 @@ std::vector<std::string> Sound_Server_Arguments();
 // settings folder (0700 each one made) and refuses anything under the installed tree. False
 // with the reason.
 bool Prepare_Folder_For(const std::string& path, std::string& error);
+
+// The mode a file the game writes at `path` is made with, less the umask: 0600 in the user's
+// settings folder of an installed game, whose files are no one else's; 0666 elsewhere.
+unsigned File_Mode_For(const std::string& path);
 
 // The file that holds the full-screen choice the player last made, beside the settings file
 // (full_screen_choice.h); empty in Current_Directory.

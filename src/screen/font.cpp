@@ -11,7 +11,8 @@
 
 void Load_Font() {
   std::string file;
-  if (!Read_Optional_File(Font_File, file)) return;  // nothing to load: every text draws blank, the game goes on
+  // Nothing to load: every text draws blank, the game goes on.
+  if (!Read_Optional_File(Font_File, 64 * 1024, file)) return;
   const auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
   constexpr std::size_t Record = 51;
   for (std::size_t at = 0; at < file.size() && bytes[at] != 0; at += Record) {

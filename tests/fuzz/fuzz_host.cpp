@@ -28,11 +28,12 @@ std::uint32_t Host_Random_Seed() { return 1; }
 
 std::string Host_Path(std::string_view game_path) { return std::string(game_path); }
 
-bool Host_Read_File(std::string_view game_path, std::string& bytes, Host_Read_Error& error) {
+bool Host_Read_File(std::string_view game_path, std::size_t limit, std::string& bytes, Host_Read_Error& error) {
   const auto found = Fuzz_Files.find(std::string(game_path));
-  if (found == Fuzz_Files.end()) {
+  if (found == Fuzz_Files.end() || found->second.size() > limit) {
     bytes.clear();
-    error = {Host_Read_Error::No_File, "No such file or directory"};
+    error = found == Fuzz_Files.end() ? Host_Read_Error{Host_Read_Error::No_File, "No such file or directory"}
+                                      : Host_Read_Error{Host_Read_Error::Not_Read, "too large"};
     return false;
   }
   bytes = found->second;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -168,6 +170,74 @@ TEST(Settings, AFailedSaveKeepsTheOldFileAndTheGameGoesOnWithOneMessageOfItsCaus
     EXPECT_EQ(left, c.old_file ? std::vector<std::string>{"ORDNAX.CFG"} : std::vector<std::string>{});
     if (c.old_file) {
       EXPECT_EQ(run.Read("DATA/CONFIG/ORDNAX.CFG"), Default_Record + "WXYZ");
+    }
+  }
+}
+
+namespace {
+// What stands in the settings file's place for the next run.
+enum class In_Place { Fifo, Device_Link, Folder, Private_Link, Too_Large };
+In_Place in_place;
+
+void Prepare_In_Place(const std::string& dir) {
+  Prepare_Config(dir);
+  const std::string file = dir + "/DATA/CONFIG/ORDNAX.CFG";
+  switch (in_place) {
+    case In_Place::Fifo: ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); break;
+    case In_Place::Device_Link: fs::create_symlink("/dev/zero", file); break;
+    case In_Place::Folder: fs::create_directory(file); break;
+    case In_Place::Private_Link:
+      Write(dir + "/private", Default_Record + std::string(60, 'S'));
+      fs::permissions(dir + "/private", fs::perms::owner_read | fs::perms::owner_write);
+      fs::create_symlink("../../private", file);
+      break;
+    case In_Place::Too_Large: Write(file, Default_Record + std::string(100000, 'L')); break;
+  }
+}
+
+void Load_Change_Save() {
+  Load();
+  NumGames = 11;
+  Save_Defaults();
+}
+}  // namespace
+
+// Whatever stands where the settings file should be, the start-up neither waits nor reads without
+// end: the defaults are used, said once, and the save puts the record alone in its place, never
+// a byte read through a link.
+TEST(Settings, SomethingElseInTheFilesPlaceKeepsTheDefaultsWithOneMessage) {
+  const struct {
+    In_Place what;
+    const char* name;
+    const char* reason;
+  } cases[] = {
+      {In_Place::Fifo, "a FIFO", "not a regular file"},
+      {In_Place::Device_Link, "a link to /dev/zero", "it is a link, which is not followed there"},
+      {In_Place::Folder, "a folder", "Is a directory"},
+      {In_Place::Private_Link, "a link to a private file", "it is a link, which is not followed there"},
+      {In_Place::Too_Large, "a file of 100 kB", "larger than 65536 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    in_place = c.what;
+    file_given = false;
+    ::testing::internal::CaptureStderr();
+    const auto started = std::chrono::steady_clock::now();
+    const Game_Run run = Run_Game("", c.what == In_Place::Folder ? Load : Load_Change_Save, Prepare_In_Place);
+    const auto took = std::chrono::steady_clock::now() - started;
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_LT(took, std::chrono::seconds(10));
+    EXPECT_EQ(errors, "ordnax: cannot read the settings from DATA/CONFIG/ORDNAX.CFG: " + std::string(c.reason) +
+                          "; the defaults are used.\n");
+    const std::string state = run.Read("final-state.txt");
+    EXPECT_EQ(State_Value(state, "Gravity"), "9.8");
+    EXPECT_EQ(State_Value(state, "InitialCash"), "2500");
+    if (c.what == In_Place::Folder) continue;  // nothing can be saved over a folder
+    EXPECT_FALSE(fs::is_symlink(run.dir + "/DATA/CONFIG/ORDNAX.CFG"));
+    EXPECT_EQ(run.Read("DATA/CONFIG/ORDNAX.CFG"), Patched(Default_Record, 34, std::string("\x0B\x00", 2)));
+    if (c.what == In_Place::Private_Link) {
+      EXPECT_EQ(run.Read("private"), Default_Record + std::string(60, 'S'));
     }
   }
 }
