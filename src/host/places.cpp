@@ -23,6 +23,7 @@ struct Places {
   std::string data = "DATA";
   std::string config = "DATA/CONFIG";
   std::string channel;
+  std::string no_config;  // why config is empty
 };
 Places places;
 
@@ -39,14 +40,22 @@ std::string Absolute_Env(const char* name) {
 }
 
 // The user's settings folder: $XDG_CONFIG_HOME/ordnax, or ~/.config/ordnax. A relative
-// XDG_CONFIG_HOME is ignored, as the XDG rules say. Empty when there is no home at all.
-std::string User_Config_Folder() {
+// XDG_CONFIG_HOME is ignored, as the XDG rules say. Empty when there is no home at all, with
+// why in `why`.
+std::string User_Config_Folder(std::string& why) {
   if (std::string xdg = Absolute_Env("XDG_CONFIG_HOME"); !xdg.empty()) return xdg + "/ordnax";
   std::string home = Absolute_Env("HOME");
   if (home.empty()) {
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') home = pw->pw_dir;
   }
-  return home.empty() ? std::string() : home + "/.config/ordnax";
+  if (!home.empty()) return home + "/.config/ordnax";
+  const char* given = std::getenv("HOME");
+  why = std::string("there is no folder to keep it in: ") +
+        (!given    ? "HOME is not set"
+         : !*given ? "HOME is empty"
+                   : "HOME is not a path from / (" + std::string(given) + ")") +
+        " and user " + std::to_string(getuid()) + " has no home in the password database";
+  return "";
 }
 
 bool Is_Folder(const fs::path& path) {
@@ -93,7 +102,7 @@ bool Find_Places(const std::string& program_dir, const std::string& installed_da
     Forget_Places();
     places.layout = Layout::Installed;
     places.data = installed.string();
-    places.config = User_Config_Folder();
+    places.config = User_Config_Folder(places.no_config);
     return true;
   }
   error = "cannot find the game's data: no folder " + looked;
@@ -134,7 +143,7 @@ bool Is_Settings_File(std::string_view game_path) {
 
 std::string Why_No_Place(std::string_view game_path) {
   if (Is_Sound_Channel_File(game_path)) return "the sound channel is not open";
-  return "there is no home folder to keep it in (HOME is not set)";
+  return places.no_config;
 }
 
 std::string Place_Of(const std::string& game_path) {

@@ -3,8 +3,11 @@
 // of an installed game, the run's own sound channel, the full-screen choice beside the settings.
 // The play of an installed game in a window is tests/checks/check_installed_game.sh.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -253,4 +256,41 @@ TEST_F(Places, TheFullScreenChoiceIsKeptBesideTheSettings) {
   std::ofstream(file) << "garbage";
   EXPECT_FALSE(Remembered_Full_Screen()) << "anything else is a window";
   EXPECT_FALSE(fs::exists(Path("home/.config/ordnax/ORDNAX.CFG"))) << "the settings record is not touched";
+}
+
+// A user the password database does not know, with no usable HOME: no settings folder, and the
+// reason names the variable as it is, never an empty path. Needs root to become such a user.
+TEST_F(Places, WithoutAnyHomeTheReasonSaysWhatHomeIs) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run as a user without a home";
+  const std::string program = Installed();
+  const struct {
+    const char* home;  // nullptr: unset
+    const char* said;
+  } cases[] = {
+      {nullptr, "HOME is not set"},
+      {"", "HOME is empty"},
+      {"relative/home", "HOME is not a path from / (relative/home)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (c.home)
+        setenv("HOME", c.home, 1);
+      else
+        unsetenv("HOME");
+      std::string error;
+      const bool ok = setresuid(4242, 4242, 4242) == 0 && getpwuid(4242) == nullptr &&
+                      Find_Places(program, Installed_Data, error) && Config_Folder().empty() &&
+                      Place_Of("DATA/CONFIG/ORDNAX.CFG").empty() &&
+                      Why_No_Place("DATA/CONFIG/ORDNAX.CFG") ==
+                          "there is no folder to keep it in: " + std::string(c.said) +
+                              " and user 4242 has no home in the password database";
+      _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
 }
