@@ -85,9 +85,8 @@ bool Host_Mailbox_Open() {
     Host_Report_Error("ordnax: " + error);
     return false;
   }
-  const std::string path = Host_Path(Mailbox_File);
-  if (mailbox.Create(path.c_str())) return true;
-  Host_Report_Error("ordnax: cannot make " + path + ": " + std::strerror(errno));
+  if (mailbox.Create(Mailbox_File, Sound_Channel_Folder())) return true;
+  Host_Report_Error("ordnax: cannot make " + Host_Path(Mailbox_File) + ": " + std::strerror(errno));
   return false;
 }
 int Host_Mailbox_Read() { return mailbox.Read(); }
@@ -125,6 +124,9 @@ bool Host_Write_File(std::string_view game_path, const std::string& bytes, std::
     error = Why_No_Place(game_path);
     return false;
   }
+  // The command file goes into the channel folder as it was opened, wherever it is now.
+  if (Is_Sound_Channel_File(game_path))
+    return Write_File_Replacing_At(Sound_Channel_Folder(), std::string(game_path), bytes, error);
   return Prepare_Folder_For(path, error) && Write_File_Replacing(path, bytes, error, File_Mode_For(path));
 }
 

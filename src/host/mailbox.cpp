@@ -74,11 +74,11 @@ bool Mailbox::Map(int fd) {
   return true;
 }
 
-bool Mailbox::Create(const char* path) {
+bool Mailbox::Create(const char* path, int folder) {
   Close();
   // Never truncated: a server still serving another game from this file has it mapped. Never
   // through a link, which could point at any file of the player's.
-  const int fd = open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  const int fd = openat(folder, path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -6,6 +6,8 @@
 // the other: each change wakes a sleeper at once.
 #pragma once
 
+#include <fcntl.h>
+
 #include <chrono>
 #include <cstdint>
 
@@ -20,8 +22,9 @@ class Mailbox {
 
   // The game creates the file (one zero byte), or takes the one left by an earlier run as it
   // is, never emptying it; the server opens the one the game made. Neither follows a link.
-  // False, with errno set, when it cannot be mapped.
-  bool Create(const char* path = Mailbox_File);
+  // The game's path is taken in `folder` (a descriptor of the folder, or AT_FDCWD). False,
+  // with errno set, when it cannot be mapped.
+  bool Create(const char* path = Mailbox_File, int folder = AT_FDCWD);
   bool Open(const char* path = Mailbox_File);
   void Close();
   bool Is_Open() const { return byte_ != nullptr; }

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/places.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "host/file_io.h"
 #include "host/sound_protocol.h"
 
 namespace fs = std::filesystem;
@@ -23,6 +27,7 @@ struct Places {
   std::string data = "DATA";
   std::string config = "DATA/CONFIG";
   std::string channel;
+  int channel_fd = -1;    // the channel folder, wherever it is moved
   std::string no_config;  // why config is empty
 };
 Places places;
@@ -155,19 +160,141 @@ std::string Place_Of(const std::string& game_path) {
   return game_path;
 }
 
+namespace {
+constexpr const char* Owner_File = "GAME.PID";
+constexpr std::string_view Channel_Prefix = "ordnax-";
+
+// A folder of this user's alone (mode 0700), as the runtime folder and each channel must be.
+bool Is_Own_Private_Folder(const struct stat& st) {
+  return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 07777) == 0700;
+}
+
+// When process `pid` started, in clock ticks since the machine did ("" when there is none):
+// with the process id it names one run of the game, whichever process has the id later.
+std::string Process_Start(pid_t pid) {
+  std::string stat;
+  Host_Read_Error ignored;
+  if (!Read_Regular_File("/proc/" + std::to_string(pid) + "/stat", 4096, false, stat, ignored)) return "";
+  // The fields after the command's closing parenthesis; the start is the 22nd of the line.
+  std::size_t at = stat.rfind(')');
+  for (int field = 2; at != std::string::npos && field < 22; ++field) at = stat.find(' ', at + 1);
+  if (at == std::string::npos) return "";
+  return stat.substr(at + 1, stat.find(' ', at + 1) - at - 1);
+}
+
+std::string Owner_Record() { return std::to_string(getpid()) + " " + Process_Start(getpid()) + "\n"; }
+
+// Whether the game recorded in a channel folder is gone. A folder without a record is not
+// judged: a game starting now may not have written its record yet.
+bool Owner_Gone(int folder) {
+  const int fd = openat(folder, Owner_File, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  char text[64] = {};
+  const ssize_t n = read(fd, text, sizeof text - 1);
+  close(fd);
+  if (n <= 0) return false;
+  char* end = nullptr;
+  const long pid = std::strtol(text, &end, 10);
+  if (pid <= 0 || *end != ' ') return false;
+  const std::string start(end + 1, std::strcspn(end + 1, "\n"));
+  return kill(static_cast<pid_t>(pid), 0) != 0 ? errno == ESRCH : Process_Start(static_cast<pid_t>(pid)) != start;
+}
+
+// Removes what is in a channel folder, through its descriptor: links are removed, never
+// followed, and a folder moved meanwhile is still the one emptied.
+void Empty_Folder(int folder) {
+  const int listing = dup(folder);
+  DIR* dir = listing >= 0 ? fdopendir(listing) : nullptr;
+  if (!dir) {
+    if (listing >= 0) close(listing);
+    return;
+  }
+  std::vector<std::string> names;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(dir);
+  for (const std::string& name : names) unlinkat(folder, name.c_str(), 0);
+}
+
+// Removes the folder `name` in `base` (a descriptor), emptied through `folder`, if the name
+// still stands for that folder: one put in its place by someone else is left alone.
+void Remove_Channel(int base, const std::string& name, int folder) {
+  Empty_Folder(folder);
+  struct stat at_name {
+  }, ours{};
+  if (fstatat(base, name.c_str(), &at_name, AT_SYMLINK_NOFOLLOW) == 0 && fstat(folder, &ours) == 0 &&
+      at_name.st_dev == ours.st_dev && at_name.st_ino == ours.st_ino)
+    unlinkat(base, name.c_str(), AT_REMOVEDIR);
+}
+
+// Clears the channel folders of this user's games that have ended without removing theirs (a
+// kill -9, a power cut) from `base`.
+void Clear_Stale_Channels(const std::string& base) {
+  const int base_fd = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (base_fd < 0) return;
+  std::vector<std::string> names;
+  if (DIR* dir = fdopendir(dup(base_fd))) {
+    while (const dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name.size() == Channel_Prefix.size() + 6 && Starts_With(name, Channel_Prefix)) names.push_back(name);
+    }
+    closedir(dir);
+  }
+  for (const std::string& name : names) {
+    const int folder = openat(base_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0) continue;
+    struct stat st {};
+    if (fstat(folder, &st) == 0 && Is_Own_Private_Folder(st) && Owner_Gone(folder))
+      Remove_Channel(base_fd, name, folder);
+    close(folder);
+  }
+  close(base_fd);
+}
+
+// Makes a channel folder in `base` and opens it; -1 with errno set when it cannot be made.
+int Make_Channel(const std::string& base, std::string& folder) {
+  folder = base + "/" + std::string(Channel_Prefix) + "XXXXXX";
+  if (!mkdtemp(folder.data())) return -1;  // made 0700, a name no other run has
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0 || !Is_Own_Private_Folder(st)) {
+    // Replaced between its making and its opening: not ours to use.
+    if (fd >= 0) close(fd);
+    errno = EEXIST;
+    return -1;
+  }
+  std::string ignored;
+  if (Write_File_Replacing_At(fd, Owner_File, Owner_Record(), ignored)) return fd;
+  const int cause = errno;
+  Empty_Folder(fd);
+  rmdir(folder.c_str());
+  close(fd);
+  errno = cause;
+  return -1;
+}
+}  // namespace
+
 bool Open_Sound_Channel(std::string& error) {
   if (places.layout == Layout::Current_Directory || !places.channel.empty()) return true;
   std::vector<std::string> bases;
-  for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
-    if (std::string base = Absolute_Env(name); !base.empty()) bases.push_back(base);
+  // The runtime folder only when it is this user's alone, as the XDG rules require: in a
+  // folder others may write, another user could move the channel and put one of theirs there.
+  if (std::string runtime = Absolute_Env("XDG_RUNTIME_DIR"); !runtime.empty()) {
+    struct stat st {};
+    if (stat(runtime.c_str(), &st) == 0 && Is_Own_Private_Folder(st)) bases.push_back(runtime);
   }
+  if (std::string base = Absolute_Env("TMPDIR"); !base.empty()) bases.push_back(base);
   bases.push_back("/tmp");
   std::string tried;
   int cause = 0;
   for (const std::string& base : bases) {
-    std::string folder = base + "/ordnax-XXXXXX";
-    if (mkdtemp(folder.data())) {  // made 0700, a name no other run has
+    Clear_Stale_Channels(base);
+    std::string folder;
+    if (const int fd = Make_Channel(base, folder); fd >= 0) {
       places.channel = folder;
+      places.channel_fd = fd;
       static const bool at_exit = std::atexit(Close_Sound_Channel) == 0;
       (void)at_exit;
       return true;
@@ -179,10 +306,23 @@ bool Open_Sound_Channel(std::string& error) {
   return false;
 }
 
+int Sound_Channel_Folder() {
+  if (places.layout == Layout::Current_Directory) return AT_FDCWD;
+  return places.channel_fd;
+}
+
 void Close_Sound_Channel() {
   if (places.channel.empty()) return;
-  std::error_code ignored;
-  fs::remove_all(places.channel, ignored);  // links in it are removed, never followed
+  const fs::path path(places.channel);
+  const int base = open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (base >= 0) {
+    Remove_Channel(base, path.filename().string(), places.channel_fd);
+    close(base);
+  } else {
+    Empty_Folder(places.channel_fd);
+  }
+  close(places.channel_fd);
+  places.channel_fd = -1;
   places.channel.clear();
 }
 

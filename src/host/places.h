@@ -15,7 +15,10 @@
 //
 // Outside Current_Directory the sound channel (SNDSRV.DAT and the mailbox SNDSRV.MBX) is a
 // folder of the run's own, made with mode 0700 when the sound starts and removed, with what
-// is in it, when the game ends: two games at once never share it, and nothing is left behind.
+// is in it, when the game ends: two games at once never share it. The game's process is
+// recorded in it (GAME.PID), so that a folder left by a game killed outright is cleared at a
+// later start. The game makes its files in it through the folder's descriptor, kept open: a
+// rename of the folder meanwhile cannot send them anywhere else.
 #pragma once
 
 #include <string>
@@ -50,14 +53,19 @@ bool Is_Settings_File(std::string_view game_path);
 // SNDSRV.DAT and SNDSRV.MBX, the files of the sound channel.
 bool Is_Sound_Channel_File(std::string_view game_path);
 
-// Makes the run's sound channel folder: under $XDG_RUNTIME_DIR when it is set and a folder can
-// be made there, else under $TMPDIR or /tmp. True at once in Current_Directory or when it is
-// already open; false with the reason otherwise. Host_Mailbox_Open calls it.
+// Makes the run's sound channel folder: under $XDG_RUNTIME_DIR when it is set, this user's and
+// mode 0700, and a folder can be made there, else under $TMPDIR or /tmp. Before that, clears
+// this user's channel folders there whose game is gone. True at once in Current_Directory or
+// when it is already open; false with the reason otherwise. Host_Mailbox_Open calls it.
 bool Open_Sound_Channel(std::string& error);
 // The channel folder; empty while none is open.
 const std::string& Sound_Channel();
-// Removes the channel folder and its files. Called when the game ends (Host_Sdl_Stop), and
-// once more at exit in case the end was not that one.
+// The channel folder's descriptor, for openat and the like: AT_FDCWD in Current_Directory, -1
+// while no channel is open.
+int Sound_Channel_Folder();
+// Removes the channel folder and its files: the files through the descriptor, the folder only
+// if its name still stands for it. Called when the game ends (Host_Sdl_Stop), and once more
+// at exit in case the end was not that one.
 void Close_Sound_Channel();
 // What the sound server needs to be told to find the channel and the data: nothing in
 // Current_Directory, where it looks below its own current directory as ever.

@@ -9,12 +9,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "host/file_io.h"
 #include "host/full_screen_choice.h"
+#include "host/mailbox.h"
 #include "host/places.h"
 
 namespace fs = std::filesystem;
@@ -37,6 +41,7 @@ class Places : public ::testing::Test {
     setenv("HOME", (root_ / "home").c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");
     setenv("XDG_RUNTIME_DIR", Made("runtime").c_str(), 1);
+    chmod(Path("runtime").c_str(), 0700);  // as the session's own runtime folder is
     unsetenv("TMPDIR");
   }
   void TearDown() override {
@@ -193,9 +198,11 @@ TEST_F(Places, EachRunHasASoundChannelOfItsOwnRemovedAtItsEnd) {
       {"the runtime directory", Path("runtime"), std::nullopt, Path("runtime")},
       {"a runtime directory that is not there", Path("gone"), Path("tmp"), Path("tmp")},
       {"a relative one is not used", std::string("runtime"), Path("tmp"), Path("tmp")},
+      {"one others may write in is not used", Path("open"), Path("tmp"), Path("tmp")},
       {"neither set", std::nullopt, std::nullopt, "/tmp"},
   };
   Made("tmp");
+  chmod(Made("open").c_str(), 0777);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.runtime)
@@ -293,4 +300,74 @@ TEST_F(Places, WithoutAnyHomeTheReasonSaysWhatHomeIs) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
+}
+
+// Someone who can write where the channel is moves it away and puts a folder of theirs in its
+// place: the game's files still go into its own, and theirs is left as it was.
+TEST_F(Places, AChannelMovedAwayKeepsTheGamesFilesAndOneInItsPlaceIsLeftAlone) {
+  std::string error;
+  ASSERT_TRUE(Find_Places(Installed(), Installed_Data, error)) << error;
+  ASSERT_TRUE(Open_Sound_Channel(error)) << error;
+  const std::string channel = Sound_Channel();
+  fs::rename(channel, Path("moved"));
+  fs::create_directory(channel);
+  std::ofstream(channel + "/theirs") << "theirs";
+  Mailbox mailbox;
+  ASSERT_TRUE(mailbox.Create(Mailbox_File, Sound_Channel_Folder()));
+  ASSERT_TRUE(Write_File_Replacing_At(Sound_Channel_Folder(), Command_File, "command\r\n", error)) << error;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(Path("moved"))) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"GAME.PID", "SNDSRV.DAT", "SNDSRV.MBX"}));
+  mailbox.Close();
+  Close_Sound_Channel();
+  EXPECT_TRUE(fs::is_empty(Path("moved"))) << "ours emptied where it went";
+  ASSERT_TRUE(fs::exists(channel + "/theirs"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(channel), fs::directory_iterator()), 1);
+
+  // A runtime folder of another user's is not used either, whatever its mode.
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(Path("runtime").c_str(), 4242, 4242), 0);
+    setenv("TMPDIR", Made("tmp").c_str(), 1);
+    ASSERT_TRUE(Open_Sound_Channel(error)) << error;
+    EXPECT_EQ(fs::path(Sound_Channel()).parent_path(), fs::path(Path("tmp")));
+  }
+}
+
+// A game killed outright leaves its channel; the next start clears every one of this user's
+// whose game is gone, and only those.
+TEST_F(Places, ChannelsOfGamesThatAreGoneAreClearedAtTheNextStart) {
+  std::string error;
+  ASSERT_TRUE(Find_Places(Installed(), Installed_Data, error)) << error;
+  ASSERT_TRUE(Open_Sound_Channel(error)) << error;
+  std::ifstream record_file(Sound_Channel() + "/GAME.PID");
+  std::string pid, start;
+  record_file >> pid >> start;
+  ASSERT_EQ(pid, std::to_string(getpid()));
+  Close_Sound_Channel();
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+
+  const auto Channel = [&](const std::string& name, const std::optional<std::string>& record, int mode) {
+    const std::string folder = Made("runtime/" + name);
+    if (record) std::ofstream(folder + "/GAME.PID") << *record;
+    std::ofstream(folder + "/SNDSRV.MBX") << '\0';
+    chmod(folder.c_str(), static_cast<mode_t>(mode));
+  };
+  Channel("ordnax-Ended1", std::to_string(ended) + " " + start + "\n", 0700);
+  Channel("ordnax-Reused", pid + " 1" + start + "\n", 0700);  // the id is another process's now
+  Channel("ordnax-Alive1", pid + " " + start + "\n", 0700);
+  Channel("ordnax-NoRec1", std::nullopt, 0700);  // a game that is just starting
+  Channel("ordnax-Shared", std::to_string(ended) + " " + start + "\n", 0755);
+  Channel("elsewhere", std::to_string(ended) + " " + start + "\n", 0700);
+  fs::create_directory_symlink("elsewhere", Path("runtime/ordnax-Linked"));
+  ASSERT_TRUE(Open_Sound_Channel(error)) << error;
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(Path("runtime")))
+    if (entry.path() != Sound_Channel()) left.push_back(entry.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"elsewhere", "ordnax-Alive1", "ordnax-Linked", "ordnax-NoRec1",
+                                            "ordnax-Shared"}));
+  EXPECT_TRUE(fs::exists(Path("runtime/elsewhere/SNDSRV.MBX")));
 }
