@@ -203,6 +203,9 @@ bool Host_Mailbox_Wait_Idle(double seconds);
 // process id and where the channel and the data are as its arguments. False, with the cause on
 // standard error, when it cannot be started.
 bool Host_Start_Sound_Server();
+// Whether the server started last has ended (killed, or crashed): the client then neither
+// waits for it nor sends it anything until it starts one again.
+bool Host_Sound_Server_Ended();
 
 // ---- Files
 

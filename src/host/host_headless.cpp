@@ -523,6 +523,7 @@ bool Host_Start_Sound_Server() {
   Trace("spawn sndsrv");
   return true;
 }
+bool Host_Sound_Server_Ended() { return false; }
 
 namespace {
 void Trace_Read(const std::string& path, const Host_Read_Error* failure) {

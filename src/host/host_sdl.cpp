@@ -103,6 +103,7 @@ bool Host_Mailbox_Wait_Idle(double seconds) {
     mailbox.Wait_For_Change(code, std::min<Clock::duration>(deadline - now, 10ms));
     sdl_host::Drain_Events();
     sdl_host::End_If_Closed();
+    if (Host_Sound_Server_Ended()) return false;  // no answer will ever come
   }
   return true;
 }
@@ -114,6 +115,8 @@ bool Host_Start_Sound_Server() {
   Host_Report_Error("ordnax: " + error);
   return false;
 }
+
+bool Host_Sound_Server_Ended() { return Run_Options.sound && Sound_Process_Ended(); }
 
 // ---- Files and the machine
 

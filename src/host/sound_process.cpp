@@ -88,3 +88,12 @@ bool Start_Sound_Process(const std::vector<std::string>& arguments, std::string&
 }
 
 pid_t Sound_Process_Id() { return last_started.load(); }
+
+bool Sound_Process_Ended() {
+  const pid_t pid = last_started.load();
+  if (pid <= 0) return false;
+  Reap_Servers();
+  for (const auto& slot : servers)
+    if (slot.load() == pid) return false;
+  return true;
+}

@@ -17,3 +17,5 @@ bool Start_Sound_Process(const std::vector<std::string>& arguments, std::string&
 
 // The process id of the server started last (0 before any), for tests.
 pid_t Sound_Process_Id();
+// Whether the server started last has ended (false before any was started).
+bool Sound_Process_Ended();

@@ -14,7 +14,15 @@ namespace {
 constexpr double First_Answer_Seconds = 5.0;
 constexpr double Answer_Seconds = 2.0;
 
-bool server_gone = false;
+// Used: commands are sent and waited for. Silent: it stopped answering but runs, so nothing is
+// sent until it has taken the last code. Ended: its process is gone, so nothing is sent until
+// it is started again. Off: the sound cannot be had at all (no mailbox, no program, no command
+// file), for the rest of the run.
+enum class Server { Used, Silent, Ended, Off };
+Server server = Server::Used;
+// The volumes last asked for, sent again to a server that missed them.
+bool volumes_known = false;
+int music_volume_asked = 0, sound_volume_asked = 0;
 // Until a code has gone into the mailbox, a wait that finds 0 only sees the 0 the game wrote
 // itself: no answer from the server, so the first real answer still has the longer allowance.
 bool code_sent = false;
@@ -37,8 +45,8 @@ constexpr bool In_Slot_Order() {
 static_assert(In_Slot_Order());
 
 void Give_Up(const std::string& why) {
-  if (server_gone) return;
-  server_gone = true;
+  if (server == Server::Off) return;
+  server = Server::Off;
   Host_Report_Error("ordnax: no sound: " + why + "; the game goes on without it.");
 }
 
@@ -61,49 +69,84 @@ void Send_Code(std::uint8_t code) {
 
 void File_Command(std::uint8_t code, const std::vector<std::string>& lines) {
   Wait_Sound_Server();
-  if (server_gone || !Write_Command_File(lines)) return;
+  if (server != Server::Used || !Write_Command_File(lines)) return;
   Send_Code(code);
   Wait_Sound_Server();
+}
+// A fresh server: the mailbox idle, then the program. Its first answer has the longer allowance.
+void Start_Server() {
+  server = Server::Used;
+  code_sent = false;
+  answered_once = false;
+  Send_Code(Sound_Code::Idle);
+  if (!Host_Start_Sound_Server()) Give_Up("cannot start the sound server sndsrv");
+}
+
+// At the title and each round's music: a server that has taken its last code since it fell
+// silent is used again, and one that has ended is started again, once here at most. Either is
+// told what it missed, the effects and the volumes; the music follows.
+void Take_Server_Back() {
+  if (server == Server::Silent) {
+    if (Host_Sound_Server_Ended())
+      server = Server::Ended;
+    else if (Host_Mailbox_Read() == Sound_Code::Idle)
+      server = Server::Used;
+    else
+      return;
+    if (server == Server::Used && volumes_known) Set_Volume(music_volume_asked, sound_volume_asked);
+  }
+  if (server != Server::Ended) return;
+  Host_Report_Error("ordnax: the sound server had ended; it is started again.");
+  Start_Server();
+  Load_Sounds();
+  if (volumes_known) Set_Volume(music_volume_asked, sound_volume_asked);
 }
 }  // namespace
 
 void Wait_Sound_Server() {
-  if (server_gone) return;
+  if (server != Server::Used) return;
   if (Host_Mailbox_Wait_Idle(answered_once ? Answer_Seconds : First_Answer_Seconds)) {
     answered_once = code_sent;
     return;
   }
-  Give_Up("the sound server does not answer");
+  if (Host_Sound_Server_Ended()) {
+    server = Server::Ended;  // said when it is started again
+    return;
+  }
+  server = Server::Silent;
+  Host_Report_Error("ordnax: the sound server does not answer; the game goes on without sound until it does.");
 }
 
 void Init_SndSrv() {
-  server_gone = false;
-  code_sent = false;
-  answered_once = false;
+  server = Server::Used;
+  volumes_known = false;
   if (!Host_Mailbox_Open()) {
     Give_Up(std::string("cannot make the mailbox ") + Mailbox_File);
     return;
   }
-  Send_Code(Sound_Code::Idle);
-  if (!Host_Start_Sound_Server()) Give_Up("cannot start the sound server sndsrv");
+  Start_Server();
 }
 
 void Load_Sounds() {
   std::vector<std::string> files;
   for (const auto& effect : Effect_Files) files.push_back(effect.file);
-  if (server_gone || !Write_Command_File(files)) return;
+  if (server != Server::Used || !Write_Command_File(files)) return;
   Wait_Sound_Server();
-  if (server_gone) return;
+  if (server != Server::Used) return;
   Send_Code(Sound_Code::Load_Sounds);
   Wait_Sound_Server();
 }
 
 void Set_Volume(int music_volume, int sound_volume) {
+  volumes_known = true;
+  music_volume_asked = music_volume;
+  sound_volume_asked = sound_volume;
   File_Command(Sound_Code::Set_Volume,
                {Integer_Line(music_volume), Integer_Line(sound_volume), Integer_Line(music_volume)});
 }
 
 void Play_Music(const std::string& module_file) {
+  Take_Server_Back();
   File_Command(Sound_Code::Play_Music,
                {module_file, Integer_Line(1), Integer_Line(1), Integer_Line(1), Integer_Line(0)});
 }
@@ -111,11 +154,11 @@ void Play_Music(const std::string& module_file) {
 void Stop_Music() { File_Command(Sound_Code::Stop_Music, {Integer_Line(1)}); }
 
 void Play_Sound(Sound_Id sound) {
-  if (server_gone) return;
+  if (server != Server::Used) return;
   Send_Code(Effect_Code(sound));
 }
 
 void Close_SndSrv() {
-  if (server_gone) return;
-  Host_Mailbox_Write(Sound_Code::Quit);
+  // A silent server may still wake, and then goes at once.
+  if (server == Server::Used || server == Server::Silent) Host_Mailbox_Write(Sound_Code::Quit);
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The sound server's client: effects and music are played by a separate program, commanded
 // through a command file (SNDSRV.DAT) and a one-byte mailbox. A server that cannot be started
-// or stops answering costs the sound only: the client says so once and goes on silently.
+// costs the sound only: the client says so once and goes on silently. One that stops answering
+// is said once and left alone until it has taken its last code; one that has ended is not
+// waited for, and is started again at the next music, once there at most, with one line.
 #pragma once
 
 #include <string>
@@ -14,7 +16,8 @@ void Init_SndSrv();
 void Load_Sounds();
 // Start-up and leaving the options screen.
 void Set_Volume(int music_volume, int sound_volume);
-// The title and each round: a module, looping.
+// The title and each round: a module, looping. First takes back a server that answers again
+// or has ended (see above).
 void Play_Music(const std::string& module_file);
 // Before each round's music.
 void Stop_Music();

@@ -7,11 +7,14 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -91,4 +94,78 @@ TEST_F(SoundStart, TheServerIsReapedAsSoonAsItEnds) {
   Close_SndSrv();
   EXPECT_TRUE(Gone_Within(server, 2000ms));
   EXPECT_EQ(Reported(), "");
+}
+
+namespace {
+std::string Music_Command(const std::string& module) { return module + "\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n"; }
+std::string Command_File_Now() {
+  std::ifstream in(Command_File, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+int Lines_Of(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+}  // namespace
+
+// A server stopped across a round start costs one wait and one line; once it answers again
+// the next round's music goes to it.
+TEST_F(SoundStart, AServerThatAnswersAgainIsUsedAgain) {
+  setenv("ORDNAX_TEST_SERVER_DELAY", "0", 1);
+  fs::copy(fs::path(ORDNAX_DATA_DIR) / "MUSIC", "DATA/MUSIC");
+  Init_SndSrv();
+  Load_Sounds();
+  Set_Volume(50, 75);
+  const pid_t server = Sound_Process_Id();
+  ASSERT_EQ(kill(server, SIGSTOP), 0);
+  auto t0 = Clock::now();
+  Play_Music("DATA\\MUSIC\\MUS1.MOD");
+  EXPECT_GE(Clock::now() - t0, 1900ms) << "the usual allowance";
+  EXPECT_EQ(Reported(), "ordnax: the sound server does not answer; the game goes on without sound until it does.\n");
+  t0 = Clock::now();
+  Play_Music("DATA\\MUSIC\\MUS2.MOD");  // still stopped: nothing sent, no wait
+  EXPECT_LT(Clock::now() - t0, 100ms);
+  EXPECT_EQ(Command_File_Now(), Music_Command("DATA\\MUSIC\\MUS1.MOD"));
+  ASSERT_EQ(kill(server, SIGCONT), 0);
+  std::this_thread::sleep_for(300ms);
+  t0 = Clock::now();
+  Play_Music("DATA\\MUSIC\\MUS3.MOD");
+  EXPECT_LT(Clock::now() - t0, 1s);
+  EXPECT_EQ(Command_File_Now(), Music_Command("DATA\\MUSIC\\MUS3.MOD"));
+  EXPECT_EQ(Host_Mailbox_Read(), 0) << "taken by the server";
+  EXPECT_EQ(Sound_Process_Id(), server) << "the same server";
+  EXPECT_EQ(Lines_Of(Reported()), 1) << Reported();
+  Close_SndSrv();
+  EXPECT_TRUE(Gone_Within(server, 2000ms));
+}
+
+// A server killed is not waited for; the next round's music starts another, once, with one
+// line, and it is told the effects and the volumes before the music.
+TEST_F(SoundStart, AServerThatEndedIsStartedAgainAtTheNextRound) {
+  setenv("ORDNAX_TEST_SERVER_DELAY", "0", 1);
+  fs::copy(fs::path(ORDNAX_DATA_DIR) / "MUSIC", "DATA/MUSIC");
+  Init_SndSrv();
+  Load_Sounds();
+  Set_Volume(50, 75);
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    const pid_t server = Sound_Process_Id();
+    ASSERT_EQ(kill(server, SIGKILL), 0);
+    ASSERT_TRUE(Gone_Within(server, 2000ms));
+    auto t0 = Clock::now();
+    Play_Sound(Sound_Id::Boom_1);
+    Stop_Music();
+    Stop_Music();
+    EXPECT_LT(Clock::now() - t0, 200ms) << "no wait for a server that is gone";
+    EXPECT_EQ(Lines_Of(Reported()), round - 1);
+    t0 = Clock::now();
+    Play_Music("DATA\\MUSIC\\MUS2.MOD");
+    EXPECT_LT(Clock::now() - t0, 4s);
+    EXPECT_EQ(Lines_Of(Reported()), round);
+    EXPECT_NE(Reported().find("ordnax: the sound server had ended; it is started again.\n"), std::string::npos);
+    EXPECT_NE(Sound_Process_Id(), server);
+    EXPECT_EQ(kill(Sound_Process_Id(), 0), 0) << "running";
+    EXPECT_EQ(Command_File_Now(), Music_Command("DATA\\MUSIC\\MUS2.MOD"));
+    EXPECT_EQ(Host_Mailbox_Read(), 0) << "taken by the new server";
+  }
+  const pid_t last = Sound_Process_Id();
+  Close_SndSrv();
+  EXPECT_TRUE(Gone_Within(last, 2000ms));
 }
