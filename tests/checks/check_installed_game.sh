@@ -13,7 +13,10 @@
 #      run (0700) and gone after the exit;
 #   2. --nosound: starts in full screen as it was left, no sound server, no channel, nothing
 #      on standard error;
-#   3. --window: starts in a window all the same; SIGTERM ends it with its channel removed.
+#   3. killed with SIGKILL, it leaves its channel, which the next start clears;
+#   4. --window: starts in a window all the same; SIGTERM ends it with its channel removed;
+#   5. the settings file a link to /dev/zero and SCREEN.CFG a FIFO: the start-up is as quick
+#      and as small as a plain one's, with one line for each and the defaults.
 # Nothing may appear in the working directory or under the installed tree. Exits 77 (skipped)
 # when Xvfb or xdotool is missing.
 set -euo pipefail
@@ -106,7 +109,11 @@ play() {
      XDG_RUNTIME_DIR="$work/runtime" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "${as_player[@]}" "$stage/usr/games/ordnax" "$@" \
      > "$out" 2> "$err") &
   game=$!
+  local begun
+  begun=$(date +%s%N)
   wait_line '^Press any key to start\.\.\.' 120
+  start_ms=$((($(date +%s%N) - begun) / 1000000))
+  peak_kb=$(awk '/^VmHWM:/ {print $2}' "/proc/$game/status")
   # Keys go to the window under the pointer (there is no window manager to give it the focus).
   local deadline=$((SECONDS + 20))
   local id
@@ -133,6 +140,7 @@ full_screen_file=$work/home/config/ordnax/SCREEN.CFG
 
 # 1. A game played through the options screen.
 play plain
+plain_peak_kb=$peak_kb plain_start_ms=$start_ms
 [[ -n "$(sound_server)" ]] || fail "no sound server runs beside the game"
 [[ "$(channel)" =~ ^ordnax-[A-Za-z0-9]{6}\ 700$ ]] || fail "the sound channel is not one private folder: $(channel)"
 expect_size 960x720 "a first start"
@@ -150,6 +158,8 @@ cmp "$settings" "$expected_settings" || fail "the settings are not the bytes the
 [[ "$(stat -c %a "$work/home/config" "$work/home/config/ordnax" | sort -u)" == 700 ]] ||
   fail "the settings folders are not private: $(stat -c '%n %a' "$work/home/config" "$work/home/config/ordnax")"
 [[ "$(cat "$full_screen_file")" == fullscreen ]] || fail "the full-screen choice is not kept"
+[[ "$(stat -c %a "$settings" "$full_screen_file" | sort -u)" == 600 ]] ||
+  fail "the settings files are not private: $(stat -c '%n %a' "$settings" "$full_screen_file")"
 [[ -z "$(channel)" ]] || fail "the sound channel is left behind: $(channel)"
 [[ ! -s "$err" ]] || fail "the game complained: $(cat "$err")"
 
@@ -164,15 +174,44 @@ quit_from_main_menu
 finish 0
 [[ ! -s "$err" ]] || fail "the game complained under --nosound: $(cat "$err")"
 
-# 3. --window for this run only, ended by SIGTERM.
+# 3. Killed outright: nothing can remove the channel then.
+play killed
+killed_channel=$(channel)
+kill -KILL "$game"
+finish 137
+[[ "$(channel)" == "$killed_channel" ]] || fail "the killed game's channel is not what it was: $(channel)"
+
+# 4. --window for this run only, ended by SIGTERM; the killed game's channel is cleared.
 play window --window
 expect_size 960x720 "--window"
 [[ -n "$(channel)" ]] || fail "no sound channel"
+[[ "$(channel | wc -l)" -eq 1 && "$(channel)" != "$killed_channel" ]] ||
+  fail "the killed game's channel is still there: $(channel)"
 kill -TERM "$game"
 finish 0
 [[ -z "$(channel)" ]] || fail "the sound channel is left behind after SIGTERM: $(channel)"
 [[ "$(cat "$full_screen_file")" == fullscreen ]] || fail "--window changed the choice kept"
 cmp "$settings" "$expected_settings" || fail "the settings changed"
+
+# 5. Settings that are no files: each is told, the defaults are used, and nothing waits or grows.
+mv "$settings" "$work/settings-kept"
+ln -s /dev/zero "$settings"
+mv "$full_screen_file" "$work/screen-kept"
+mkfifo "$full_screen_file"
+[[ ${#as_player[@]} -eq 0 ]] || chown -h 65534:65534 "$settings" "$full_screen_file"
+play odd
+expect_size 960x720 "no full-screen choice to read"
+keys Return Return
+quit_from_main_menu
+finish 0
+((start_ms <= plain_start_ms + 2000)) || fail "the start took $start_ms ms, a plain one $plain_start_ms ms"
+((peak_kb <= plain_peak_kb + 20000)) || fail "the start-up grew to $peak_kb kB, a plain one $plain_peak_kb kB"
+expected_err="ordnax: cannot read the full-screen choice from $full_screen_file: not a regular file; none is taken.
+ordnax: cannot read the settings from $settings: it is a link, which is not followed there; the defaults are used."
+[[ "$(cat "$err")" == "$expected_err" ]] || fail "the messages are not the two expected: $(cat "$err")"
+rm "$settings" "$full_screen_file"
+mv "$work/settings-kept" "$settings"
+mv "$work/screen-kept" "$full_screen_file"
 
 [[ -z "$(ls -A "$work/cwd")" ]] || fail "files appeared in the working directory: $(ls -A "$work/cwd")"
 listing > "$work/logs/stage-after.txt"
@@ -183,6 +222,7 @@ home_files=$(cd "$work/home" && find . -mindepth 1 | sort | tr '\n' ' ')
 
 player=$(id -un)
 [[ ${#as_player[@]} -eq 0 ]] || player=nobody
-echo "installed game: 3 runs as $player, $(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN {printf "%.1f", b - a}') s"
+echo "installed game: 5 runs as $player (start-up: plain $plain_start_ms ms, $plain_peak_kb kB;" \
+  "odd settings $start_ms ms, $peak_kb kB), $(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN {printf "%.1f", b - a}') s"
 chmod -R u+w "$work"
 rm -rf "$work"
