@@ -22,6 +22,14 @@ constexpr int Frames = 1024;
 // Our modules at full music volume are as loud as other players make them (about -16 dBFS),
 // with room for the effects on top: music is scaled by volume (of 128) times this, over 2^15.
 constexpr int Music_Gain = 128;
+// The limiter keeps the sum under -0.5 dBFS: a little room for SDL's resampling when the device
+// runs at another rate, whose filter overshoots near full scale.
+constexpr int Ceiling = 30934;
+constexpr std::int32_t Unity = 1 << 16;
+// Once turned down, the gain holds for 20 ms (so that it does not follow the waves of a low
+// boom), then comes back up with a time constant of 80 ms.
+constexpr int Hold_Blocks = Rate / 50 / Mixer::Block;
+constexpr std::int32_t Release_Step = Unity * Mixer::Block / (Rate * 8 / 100);
 // A module holds at most 128 patterns of 8 channels and 31 samples of 128 kB: 5 MB.
 constexpr std::size_t Module_Bytes_Max = 8 << 20;
 }  // namespace
@@ -116,7 +124,6 @@ bool Sound_Output::Open_Device() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
-  mix_.assign(2 * static_cast<std::size_t>(std::max<int>(have.samples, Frames)), 0);
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }
@@ -157,7 +164,7 @@ void Sound_Output::Close() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   if (open_) {
-    voices_ = {};
+    mixer_.Silence(0);
     music_.reset();
     music_path_.clear();
     for (int i = 0; i < Slots; ++i) {
@@ -177,8 +184,7 @@ void Sound_Output::Load_Effect(int slot, const std::string& path) {
   const int i = slot - 1;
   if (effects_[i] && effect_paths_[i] == path) return;
   Lock();
-  for (Voice& v : voices_)
-    if (v.slot == slot) v.effect = nullptr;
+  mixer_.Silence(slot);
   Unlock();
   effects_[i].reset();
   effect_paths_[i].clear();
@@ -197,7 +203,7 @@ void Sound_Output::Load_Effect(int slot, const std::string& path) {
   if (!file || !SDL_LoadWAV_RW(file, 1, &spec, &data, &bytes)) return fail();
   // Kept as signed 16-bit mono at the file's own rate, its frames times two bytes; the mixer
   // steps through it at the output rate.
-  auto effect = std::make_unique<Effect>();
+  auto effect = std::make_unique<Mixer::Effect>();
   SDL_AudioCVT cvt;
   const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, spec.freq);
   if (built == 0) {
@@ -226,16 +232,7 @@ void Sound_Output::Load_Effect(int slot, const std::string& path) {
 void Sound_Output::Play_Effect(int slot) {
   if (!device_ || slot < 1 || slot > Slots || !effects_[slot - 1]) return;
   Lock();
-  // Every voice busy: the newest effect matters more than the one nearly over.
-  Voice* voice = &voices_[0];
-  for (Voice& v : voices_) {
-    if (!v.effect) {
-      voice = &v;
-      break;
-    }
-    if (v.started < voice->started) voice = &v;
-  }
-  *voice = Voice{effects_[slot - 1].get(), slot, 0, effects_started_++};
+  mixer_.Play(effects_[slot - 1].get(), slot);
   Unlock();
 }
 
@@ -271,37 +268,65 @@ void Sound_Output::Stop_Music() {
 void Sound_Output::Set_Volumes(int music, int effects) {
   if (!open_) return;
   Lock();
-  music_volume_ = Mixer_Volume(music);
-  effects_volume_ = Mixer_Volume(effects);
+  mixer_.Set_Volumes(Mixer_Volume(music), Mixer_Volume(effects));
   Unlock();
 }
 
 void Sound_Output::Fill(void* self, Uint8* stream, int bytes) {
   auto* out = static_cast<Sound_Output*>(self);
-  auto* samples = reinterpret_cast<std::int16_t*>(stream);
-  const int most = static_cast<int>(out->mix_.size() / 2);
-  for (int frames = bytes / 4; frames > 0;) {
-    const int n = std::min(frames, most);
-    out->Mix(samples, n);
-    samples += 2 * n;
+  out->mixer_.Mix(reinterpret_cast<std::int16_t*>(stream), bytes / 4, out->music_.get());
+}
+
+void Mixer::Play(const Effect* effect, int slot) {
+  // Every voice busy: the newest effect matters more than the one nearly over.
+  Voice* voice = &voices_[0];
+  for (Voice& v : voices_) {
+    if (!v.effect) {
+      voice = &v;
+      break;
+    }
+    if (v.started < voice->started) voice = &v;
+  }
+  *voice = Voice{effect, slot, 0, effects_started_++};
+}
+
+void Mixer::Silence(int slot) {
+  for (Voice& v : voices_)
+    if (slot == 0 || v.slot == slot) v.effect = nullptr;
+}
+
+void Mixer::Set_Volumes(int music, int effects) {
+  music_volume_ = std::clamp(music, 0, 128);
+  effects_volume_ = std::clamp(effects, 0, 128);
+}
+
+void Mixer::Mix(std::int16_t* out, int frames, Module_Player* music) {
+  while (frames > 0) {
+    if (ready_at_ == Block) Next_Block(music);
+    const int n = std::min(frames, Block - ready_at_);
+    std::copy_n(ready_.data() + 2 * ready_at_, 2 * n, out);
+    ready_at_ += n;
+    out += 2 * n;
     frames -= n;
   }
 }
 
-// On the audio thread, with the device locked.
-void Sound_Output::Mix(std::int16_t* out, int frames) {
-  std::int32_t* mix = mix_.data();
-  std::fill(mix, mix + 2 * frames, 0);
-  if (music_) {
-    music_->Mix(mix, frames);  // keeps time at volume 0 too
+// Mixes the next block into `ahead_`, then lets `held_` out through the limiter into `ready_`.
+// Over each block the gain runs in a straight line to the block's last frame, never above what
+// that block or the next one may take: so it is down before a peak arrives, with no step.
+void Mixer::Next_Block(Module_Player* music) {
+  std::int32_t* mix = ahead_.data();
+  std::fill(ahead_.begin(), ahead_.end(), 0);
+  if (music) {
+    music->Mix(mix, Block);  // keeps time at volume 0 too
     const std::int64_t gain = static_cast<std::int64_t>(music_volume_) * Music_Gain;
-    for (int i = 0; i < 2 * frames; ++i) mix[i] = static_cast<std::int32_t>(mix[i] * gain >> 15);
+    for (int i = 0; i < 2 * Block; ++i) mix[i] = static_cast<std::int32_t>(mix[i] * gain >> 15);
   }
   for (Voice& v : voices_) {
     if (!v.effect) continue;
     const std::vector<std::int16_t>& s = v.effect->samples;
     const std::size_t length = s.size();
-    for (int i = 0; i < frames; ++i) {
+    for (int i = 0; i < Block; ++i) {
       const std::size_t at = static_cast<std::size_t>(v.position >> 16);
       if (at >= length) {
         v.effect = nullptr;
@@ -315,5 +340,33 @@ void Sound_Output::Mix(std::int16_t* out, int frames) {
       v.position += v.effect->step;
     }
   }
-  for (int i = 0; i < 2 * frames; ++i) out[i] = static_cast<std::int16_t>(std::clamp(mix[i], -32768, 32767));
+  std::int32_t peak = 0;
+  for (const std::int32_t value : ahead_) peak = std::max(peak, value < 0 ? -value : value);
+  const std::int32_t ahead_most =
+      peak <= Ceiling ? Unity : static_cast<std::int32_t>((static_cast<std::int64_t>(Ceiling) << 16) / peak);
+
+  std::int32_t target = std::min(held_most_, ahead_most);
+  if (target < gain_) {
+    hold_ = Hold_Blocks;
+  } else if (hold_ > 0) {
+    --hold_;
+    target = gain_;
+  } else {
+    // At least one step, so that it reaches unity rather than nearing it for ever.
+    const auto rise = static_cast<std::int32_t>(static_cast<std::int64_t>(Unity - gain_) * Release_Step >> 16);
+    target = std::min(target, gain_ + std::max(rise, 1));
+  }
+  if (gain_ == Unity && target == Unity) {
+    for (int i = 0; i < 2 * Block; ++i) ready_[i] = static_cast<std::int16_t>(held_[i]);
+  } else {
+    for (int i = 0; i < Block; ++i) {
+      const std::int64_t gain = gain_ + static_cast<std::int64_t>(target - gain_) * (i + 1) / Block;
+      ready_[2 * i] = static_cast<std::int16_t>(held_[2 * i] * gain >> 16);
+      ready_[2 * i + 1] = static_cast<std::int16_t>(held_[2 * i + 1] * gain >> 16);
+    }
+  }
+  gain_ = target;
+  held_ = ahead_;
+  held_most_ = ahead_most;
+  ready_at_ = 0;
 }

@@ -60,11 +60,13 @@ int Arpeggio_Period(int period, int finetune, int semitones) {
   return table[std::min(Note_Index(table, period) + semitones, 35)];
 }
 
-// The vibrato and tremolo waves at `position` 0..63: -255..255.
-int Wave(int wave, int position) {
+// The vibrato and tremolo waves at `position` 0..63: -255..255. The ramp rises through the first
+// half, which lowers the pitch, then falls through the second; the tremolo's ramp turns over
+// with the vibrato's half, not its own: `inverted`.
+int Wave(int wave, int position, bool inverted) {
   int value = 255;  // square
   if ((wave & 3) == 0) value = Table().sine[position & 31];
-  if ((wave & 3) == 1) value = position < 32 ? 255 - (position & 31) * 8 : (position & 31) * 8;  // ramp down
+  if ((wave & 3) == 1) value = inverted ? 255 - (position & 31) * 8 : (position & 31) * 8;
   return position < 32 ? value : -value;
 }
 
@@ -230,51 +232,65 @@ void Module_Player::Start_Row() {
     const int period = (cell[0] & 0x0F) << 8 | cell[1];
     c.effect = cell[2] & 0x0F;
     c.param = cell[3];
-    c.delay_tick = -1;
-    if (c.effect == 0xE && c.param >> 4 == 0xD && (c.param & 15) != 0) {
-      // EDx: the note waits for tick x of the row.
-      c.delay_tick = c.param & 15;
-      c.delayed_sample = sample;
-      c.delayed_period = period;
-    } else {
-      Note(c, sample, period);
-    }
+    // EDx: the note waits for tick x of the row, or for ever when the row is shorter; its
+    // sample, volume and pitch are the channel's at once.
+    const bool delayed = c.effect == 0xE && c.param >> 4 == 0xD && (c.param & 15) != 0;
+    c.delay_tick = delayed && period != 0 ? c.param & 15 : -1;
+    Note(c, sample, period, delayed);
+    // E9x strikes again at tick 0 too, unless a note just did.
+    if (c.effect == 0xE && c.param >> 4 == 0x9 && (c.param & 15) != 0 && period == 0) Trigger(c);
     Row_Effect(c);
-    Set_Output(c, c.period, c.volume);
+    Set_Output(c, delayed ? c.heard_period : c.period, c.volume);
   }
 }
 
 void Module_Player::Row_Tick() {
   for (Channel& c : channels_) {
     if (c.delay_tick == tick_) {
-      Note(c, c.delayed_sample, c.delayed_period);
+      Trigger(c);
       c.delay_tick = -1;
     }
     Tick_Effect(c);
   }
 }
 
-void Module_Player::Note(Channel& c, int sample, int period) {
+void Module_Player::Note(Channel& c, int sample, int period, bool delayed) {
   if (sample != 0) {
     c.instrument = sample;
     c.volume = module_.samples[sample - 1].volume;
     c.finetune = module_.samples[sample - 1].finetune;
+    c.note_start = 0;
+    c.past_end = false;
   }
-  if (period == 0) return;
+  // E5x tunes this row's note and the ones after it.
   if (c.effect == 0xE && c.param >> 4 == 0x5) c.finetune = (c.param & 15) < 8 ? c.param & 15 : (c.param & 15) - 16;
+  const bool porta = c.effect == 0x3 || c.effect == 0x5;
+  if (sample != 0 && (period == 0 || porta || delayed)) Give_Way(c);
+  if (period == 0) return;
   const int tuned = Tuned(period, c.finetune);
-  if (c.effect == 0x3 || c.effect == 0x5) {
+  if (porta) {
     c.porta_target = tuned;  // slides to the note rather than striking it
     return;
   }
   c.period = tuned;
   if (c.vibrato_wave < 4) c.vibrato_position = 0;
   if (c.tremolo_wave < 4) c.tremolo_position = 0;
-  Trigger(c);
+  if (c.effect == 0x9 && c.instrument != 0) {
+    // The offset moves where this note and the later ones start, until a sample number; one
+    // past the sample's end leaves only its loop.
+    if (c.param != 0) c.offset = c.param * 256;
+    if (c.note_start + static_cast<std::uint32_t>(c.offset) < module_.samples[c.instrument - 1].length) {
+      c.note_start += static_cast<std::uint32_t>(c.offset);
+    } else {
+      c.past_end = true;
+    }
+  }
+  if (!delayed) Trigger(c);
 }
 
 void Module_Player::Trigger(Channel& c) {
   c.playing = false;
+  c.swap = false;
   if (c.instrument == 0) return;
   const Module_Sample& s = module_.samples[c.instrument - 1];
   if (s.length < 2) return;
@@ -282,16 +298,35 @@ void Module_Player::Trigger(Channel& c) {
   c.loop_start = s.loop_start;
   c.loop_length = s.loop_length;
   c.end = s.loop_length ? s.loop_start + s.loop_length : s.length;
-  std::uint32_t start = 0;
-  if (c.effect == 0x9) {
-    if (c.param != 0) c.offset = c.param * 256;
-    start = static_cast<std::uint32_t>(c.offset);
-    if (start >= c.end) {
-      if (!c.loop_length) return;  // past the end of a sample that does not repeat: silence
-      start = c.loop_start;
-    }
+  c.started = true;
+  std::uint32_t start = c.note_start;
+  if (c.past_end || start >= c.end) {
+    if (!c.loop_length) return;  // past the end of a sample that does not repeat: silence
+    start = c.loop_start;
   }
   c.position = static_cast<std::uint64_t>(start) << 32;
+  c.playing = true;
+}
+
+// A sample number without a note: the sound goes on to the end of its loop, then the new
+// sample's loop follows, or silence when it has none. A sound that does not repeat is over, or
+// will be at its end: the new loop comes at once, or then.
+void Module_Player::Give_Way(Channel& c) {
+  if (!c.started) return;
+  c.swap = true;
+  if (!c.playing) Change_Sample(c);
+}
+
+void Module_Player::Change_Sample(Channel& c) {
+  c.swap = false;
+  c.playing = false;
+  const Module_Sample& s = module_.samples[c.instrument - 1];
+  if (s.length < 2 || !s.loop_length) return;
+  c.sample = c.instrument - 1;
+  c.loop_start = s.loop_start;
+  c.loop_length = s.loop_length;
+  c.end = s.loop_start + s.loop_length;
+  c.position = static_cast<std::uint64_t>(s.loop_start) << 32;
   c.playing = true;
 }
 
@@ -309,7 +344,10 @@ void Module_Player::Row_Effect(Channel& c) {
       if (x) c.tremolo_speed = x;
       if (y) c.tremolo_depth = y;
       break;
-    case 0xB: jump_position_ = c.param; break;
+    case 0xB:
+      jump_position_ = c.param;
+      break_row_ = -1;  // a break earlier on the row gives way: the new position starts at its top
+      break;
     case 0xC: c.volume = std::min(c.param, 64); break;
     case 0xD: break_row_ = x * 10 + y < Module::Rows ? x * 10 + y : 0; break;
     case 0xF:
@@ -341,9 +379,7 @@ void Module_Player::Row_Effect(Channel& c) {
         case 0xC:
           if (y == 0) c.volume = 0;
           break;
-        case 0xE:
-          if (row_delay_ == 0) row_delay_ = y;
-          break;
+        case 0xE: row_delay_ = y; break;  // the last on the row counts
       }
       break;
   }
@@ -351,7 +387,8 @@ void Module_Player::Row_Effect(Channel& c) {
 
 void Module_Player::Tick_Effect(Channel& c) {
   const int x = c.param >> 4, y = c.param & 15;
-  int period = c.period, volume = c.volume;
+  // A note held back leaves the sound before it at its pitch until it strikes.
+  int period = c.delay_tick > tick_ ? c.heard_period : c.period, volume = c.volume;
   auto slide_volume = [&] {
     c.volume = std::clamp(x ? c.volume + x : c.volume - y, 0, 64);
     volume = c.volume;
@@ -366,7 +403,7 @@ void Module_Player::Tick_Effect(Channel& c) {
     period = c.period;
   };
   auto vibrato = [&] {
-    period = c.period + Wave(c.vibrato_wave, c.vibrato_position) * c.vibrato_depth / 128;
+    period = c.period + Wave(c.vibrato_wave, c.vibrato_position, c.vibrato_position >= 32) * c.vibrato_depth / 128;
     c.vibrato_position = (c.vibrato_position + c.vibrato_speed) & 63;
   };
   switch (c.effect) {
@@ -395,7 +432,8 @@ void Module_Player::Tick_Effect(Channel& c) {
       slide_volume();
       break;
     case 0x7:
-      volume = std::clamp(c.volume + Wave(c.tremolo_wave, c.tremolo_position) * c.tremolo_depth / 64, 0, 64);
+      volume = std::clamp(
+          c.volume + Wave(c.tremolo_wave, c.tremolo_position, c.vibrato_position >= 32) * c.tremolo_depth / 64, 0, 64);
       c.tremolo_position = (c.tremolo_position + c.tremolo_speed) & 63;
       break;
     case 0xA: slide_volume(); break;
@@ -408,6 +446,7 @@ void Module_Player::Tick_Effect(Channel& c) {
 }
 
 void Module_Player::Set_Output(Channel& c, int period, int volume) {
+  c.heard_period = period;
   c.step = period > 0 ? clock_step_ / static_cast<std::uint64_t>(std::min(period, 0xFFFF)) : 0;
   c.gain_left = volume * c.left;
   c.gain_right = volume * c.right;
@@ -428,6 +467,12 @@ void Module_Player::Mix_Channel(Channel& c, std::int32_t* mix, int frames) {
     mix[2 * i + 1] += value * c.gain_right >> 14;
     c.position += c.step;
     if ((c.position >> 32) >= c.end) {
+      if (c.swap) {
+        Change_Sample(c);
+        if (!c.playing) return;
+        Mix_Channel(c, mix + 2 * (i + 1), frames - i - 1);
+        return;
+      }
       if (!c.loop_length) {
         c.playing = false;
         return;

@@ -71,11 +71,14 @@ class Module_Player {
   struct Channel {
     int instrument = 0;  // 1..31, 0 for none yet: the next note's
     bool playing = false;
-    int sample = 0;              // 0..30, the one sounding; a new instrument waits for a note
+    bool started = false;        // a note has sounded: a sample number alone can take the channel over
+    int sample = 0;              // 0..30, the one sounding
+    bool swap = false;           // a sample number without a note: `instrument` takes over at the loop's end
     std::uint64_t position = 0;  // in the sample, 32.32 fixed point
     std::uint32_t end = 0;       // where the sample (or its loop) ends
     std::uint32_t loop_start = 0, loop_length = 0;
-    int period = 0;  // after slides; 0 for no note
+    int period = 0;        // after slides; 0 for no note
+    int heard_period = 0;  // this tick's, vibrato and arpeggio included
     int volume = 0;
     int finetune = 0;
     int left = 0, right = 0;  // gains out of 256
@@ -87,10 +90,11 @@ class Module_Player {
     int porta_target = 0, porta_speed = 0;
     int vibrato_speed = 0, vibrato_depth = 0, vibrato_position = 0, vibrato_wave = 0;
     int tremolo_speed = 0, tremolo_depth = 0, tremolo_position = 0, tremolo_wave = 0;
-    int offset = 0;
+    int offset = 0;                // the last 9xx's, in bytes
+    std::uint32_t note_start = 0;  // where notes start in the sample, moved on by 9xx
+    bool past_end = false;         // a 9xx went past the sample's end: notes start at its loop
     int loop_row = 0, loop_count = 0;
-    int delay_tick = -1;  // a note held back to this tick of the row
-    int delayed_sample = 0, delayed_period = 0;
+    int delay_tick = -1;  // a note held back to this tick of the row (EDx)
   };
 
   void Next_Tick();
@@ -98,8 +102,10 @@ class Module_Player {
   void Enter_Position(int position);
   void Start_Row();
   void Row_Tick();
-  void Note(Channel& c, int sample, int period);
+  void Note(Channel& c, int sample, int period, bool delayed);
   void Trigger(Channel& c);
+  void Give_Way(Channel& c);
+  void Change_Sample(Channel& c);
   void Row_Effect(Channel& c);
   void Tick_Effect(Channel& c);
   void Set_Output(Channel& c, int period, int volume);

@@ -115,26 +115,59 @@ TEST(ModulePlayer, EachSongPlaysItsLengthThenStartsOverOrEnds) {
   }
 }
 
-// One sine cycle of 16 bytes, looped: sample 1 at finetune 0, sample 2 at +4, sample 3 at
-// volume 32. Channel 0 plays `first` and `second` on rows 0 and 1, at speed 6 and tempo 32, so
-// that each of the 12 ticks is long enough to measure its pitch and loudness.
-std::vector<std::uint8_t> Effect_Module(const Mod_Cell& first, const Mod_Cell& second) {
+// A sine of 16 bytes a cycle, `bytes` long, its amplitude falling from `from` to `to`.
+Mod_Sample Sine_Sample(std::size_t bytes, double from, double to, int cycle = 16) {
+  Mod_Sample s;
+  for (std::size_t k = 0; k < bytes; ++k) {
+    const double amplitude = from + (to - from) * static_cast<double>(k) / static_cast<double>(bytes);
+    s.data.push_back(
+        static_cast<std::int8_t>(std::lround(amplitude * std::sin(2 * M_PI * static_cast<double>(k) / cycle))));
+  }
+  return s;
+}
+
+struct Placed_Cell {
+  int pattern, row, channel;
+  Mod_Cell cell;
+};
+// The cells on `order`'s patterns, at speed 6 and tempo 32 (set on row 0 of the first, channels
+// 1 and 2), so that each tick is long enough to measure its pitch and loudness. Samples, each
+// at volume 64 unless told:
+//   1  the sine at 100, looped (a cycle of 16 bytes sounds at the note's own period)
+//   2  the same at finetune +4
+//   3  the same at volume 32
+//   4  the sine falling from 120 to 0 over 8192 bytes, once: its loudness tells where it plays
+//   5  a sine of 8 bytes a cycle, looped, at volume 48: it sounds at half the note's period
+//   6  the sine, 512 bytes once: over within a tick at C-2
+//   7  the sine, 4856 bytes looped whole: at C-2 its loop ends halfway through tick 7
+std::vector<std::uint8_t> Fixture_Module(const std::vector<Placed_Cell>& cells, const std::vector<int>& order = {0}) {
   Mod_Module m;
   for (int i = 0; i < 3; ++i) {
-    Mod_Sample s;
-    for (int k = 0; k < 16; ++k) s.data.push_back(static_cast<std::int8_t>(std::lround(100 * std::sin(2 * M_PI * k / 16))));
+    Mod_Sample s = Sine_Sample(16, 100, 100);
     s.loop_length = 16;
     s.finetune = i == 1 ? 4 : 0;
     s.volume = i == 2 ? 32 : 64;
     m.samples.push_back(s);
   }
-  m.patterns.resize(1);
-  m.patterns[0][0][0] = first;
-  m.patterns[0][1][0] = second;
-  m.patterns[0][0][1] = {0, 0, 0xF, 6};
-  m.patterns[0][0][2] = {0, 0, 0xF, 32};
-  m.order = {0};
+  m.samples.push_back(Sine_Sample(8192, 120, 0));
+  Mod_Sample fast = Sine_Sample(8, 100, 100, 8);
+  fast.loop_length = 8;
+  fast.volume = 48;
+  m.samples.push_back(fast);
+  m.samples.push_back(Sine_Sample(512, 100, 100));
+  Mod_Sample whole = Sine_Sample(4856, 100, 100);
+  whole.loop_length = 4856;
+  m.samples.push_back(whole);
+  m.patterns.resize(static_cast<std::size_t>(*std::max_element(order.begin(), order.end()) + 1));
+  m.patterns[order[0]][0][1] = {0, 0, 0xF, 6};
+  m.patterns[order[0]][0][2] = {0, 0, 0xF, 32};
+  for (const Placed_Cell& c : cells) m.patterns[c.pattern][c.row][c.channel] = c.cell;
+  m.order = order;
   return Write_Module(m);
+}
+// Channel 0 plays `first` and `second` on rows 0 and 1.
+std::vector<std::uint8_t> Effect_Module(const Mod_Cell& first, const Mod_Cell& second) {
+  return Fixture_Module({{0, 0, 0, first}, {0, 1, 0, second}});
 }
 
 struct Heard {
@@ -169,6 +202,31 @@ std::vector<Heard> Heard_Each_Tick(const std::vector<std::uint8_t>& bytes, int t
     heard.push_back(h);
   }
   return heard;
+}
+
+// Runs of (value, ticks), one after the other.
+std::vector<int> Runs(std::initializer_list<std::pair<int, int>> runs) {
+  std::vector<int> ticks;
+  for (const auto& [value, count] : runs) ticks.insert(ticks.end(), static_cast<std::size_t>(count), value);
+  return ticks;
+}
+
+// What channel 0 sounds like tick by tick against what it should: periods within one (none
+// asked where it is 0 or past the list's end), volumes within one, a volume for every tick.
+void Expect_Heard(const char* what, const std::vector<std::uint8_t>& module, const std::vector<int>& periods,
+                  const std::vector<int>& volumes) {
+  const int ticks = static_cast<int>(volumes.size());
+  const std::vector<Heard> heard = Heard_Each_Tick(module, ticks);
+  std::string told;
+  for (const Heard& h : heard) told += " " + std::to_string(h.period) + "/" + std::to_string(h.volume);
+  SCOPED_TRACE(std::string(what) + ": heard" + told);
+  for (int t = 0; t < ticks; ++t) {
+    const int period = t < static_cast<int>(periods.size()) ? periods[t] : 0;
+    if (period != 0) {
+      EXPECT_NEAR(heard[t].period, period, 1) << "tick " << t;
+    }
+    EXPECT_NEAR(heard[t].volume, volumes[t], 1) << "tick " << t;
+  }
 }
 
 TEST(ModulePlayer, EffectsChangeTheNoteTickByTick) {
@@ -239,23 +297,112 @@ TEST(ModulePlayer, EffectsChangeTheNoteTickByTick) {
        {0, 0, 428, 428, 428, 428, 428, 428, 428, 428, 428, 428},
        {0, 0, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64}},
   };
-  for (const auto& c : cases) {
-    const std::vector<Heard> heard = Heard_Each_Tick(Effect_Module(c.first, c.second), 12);
-    for (int t = 0; t < 12; ++t) {
-      const int period = t < static_cast<int>(c.periods.size()) ? c.periods[t] : 0;
-      if (period != 0) {
-        EXPECT_NEAR(heard[t].period, period, 1) << c.what << ", tick " << t;
-      }
-      EXPECT_NEAR(heard[t].volume, c.volumes[t], 1) << c.what << ", tick " << t;
-    }
-  }
+  for (const auto& c : cases) Expect_Heard(c.what, Effect_Module(c.first, c.second), c.periods, c.volumes);
+}
+
+// Rows of one channel as the trackers of the Amiga play them, where an easier reading of the
+// format would differ: each case names the difference.
+TEST(ModulePlayer, PlaysTheCornersOfTheFormatAsTheAmigaTrackerDoes) {
+  auto at = [](int row, Mod_Cell cell) { return Placed_Cell{0, row, 0, cell}; };
+  const struct {
+    const char* what;
+    std::vector<Placed_Cell> cells;
+    std::vector<int> order;
+    std::vector<int> periods, volumes;  // a tick each; no period where it cannot be told
+  } cases[] = {
+      {"E41 then vibrato 48F: the ramp lowers the pitch first",
+       {at(0, {1, 428, 0xE, 0x41}), at(1, {0, 0, 0x4, 0x8F})},
+       {0},
+       {428, 428, 428, 428, 428, 428, 428, 428, 435, 443, 450, 399},
+       Runs({{64, 12}})},
+      {"E71 then tremolo 784: the ramp rises, then falls from the middle again",
+       {at(0, {3, 428, 0xE, 0x71}), at(1, {0, 0, 0x7, 0x84}), at(2, {0, 0, 0x7, 0x00})},
+       {0},
+       Runs({{428, 18}}),
+       {32, 32, 32, 32, 32, 32, 32, 32, 36, 40, 44, 32, 32, 28, 24, 20, 32, 36}},
+      {"E71, vibrato 48F, tremolo 784: past the vibrato's middle the tremolo's ramp turns over",
+       {at(0, {3, 428, 0xE, 0x71}), at(1, {0, 0, 0x4, 0x8F}), at(2, {0, 0, 0x7, 0x84})},
+       {0},
+       {428, 428, 428, 428, 428, 428, 428, 428, 449, 457, 449, 428, 428, 428, 428, 428, 428, 428},
+       {32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 47, 43, 39, 35, 17}},
+      {"E92 on a row without a note strikes at tick 0 too",
+       {at(0, {4, 428, 0, 0}), at(1, {0, 0, 0xE, 0x92})},
+       {0},
+       Runs({{428, 12}}),
+       {76, 70, 64, 58, 52, 46, 76, 70, 76, 70, 76, 70}},
+      {"a sample number alone: the short loop gives way to the new sample's at once",
+       {at(0, {1, 428, 0, 0}), at(1, {5, 0, 0, 0})},
+       {0},
+       Runs({{428, 6}, {214, 6}}),
+       Runs({{64, 6}, {48, 6}})},
+      {"a sample number alone: a long loop plays to its end first, at the new volume",
+       {at(0, {7, 428, 0, 0}), at(1, {5, 0, 0, 0})},
+       {0},
+       Runs({{428, 7}, {0, 1}, {214, 4}}),
+       Runs({{64, 6}, {48, 6}})},
+      {"a sample number alone after a sound that has ended: the new loop sounds",
+       {at(0, {6, 428, 0, 0}), at(1, {1, 0, 0, 0})},
+       {0},
+       Runs({{428, 1}, {0, 5}, {428, 6}}),
+       Runs({{64, 1}, {0, 5}, {64, 6}})},
+      {"offsets 904 and 900 add up and stay for notes without a sample number",
+       {at(0, {4, 428, 0x9, 0x04}), at(1, {0, 428, 0x9, 0x00}), at(2, {0, 428, 0, 0}), at(3, {4, 428, 0, 0})},
+       {0},
+       Runs({{428, 24}}),
+       {67, 61, 54, 49, 43, 36, 57, 51, 45, 39, 33, 27, 57, 51, 45, 39, 33, 27, 76, 70, 64, 58, 52, 46}},
+      {"an offset past the end silences its note and the next, until a sample number",
+       {at(0, {4, 428, 0x9, 0xFF}), at(1, {0, 428, 0, 0}), at(2, {4, 428, 0, 0})},
+       {0},
+       Runs({{0, 12}, {428, 6}}),
+       Runs({{0, 12}, {76, 1}, {70, 1}, {64, 1}, {58, 1}, {52, 1}, {46, 1}})},
+      {"D then B on one row: B's position, from its top",
+       {at(0, {1, 428, 0, 0}),
+        {0, 1, 1, {0, 0, 0xD, 0x05}},
+        {0, 1, 3, {0, 0, 0xB, 0x02}},
+        {2, 0, 0, {1, 214, 0, 0}},
+        {2, 5, 0, {1, 320, 0, 0}}},
+       {0, 1, 2},
+       Runs({{428, 12}, {214, 6}}),
+       Runs({{64, 18}})},
+      {"B then D on one row: B's position at D's row",
+       {at(0, {1, 428, 0, 0}),
+        {0, 1, 1, {0, 0, 0xB, 0x02}},
+        {0, 1, 3, {0, 0, 0xD, 0x05}},
+        {2, 0, 0, {1, 214, 0, 0}},
+        {2, 5, 0, {1, 320, 0, 0}}},
+       {0, 1, 2},
+       Runs({{428, 12}, {320, 6}}),
+       Runs({{64, 18}})},
+      {"EE1 and EE2 on one row: the last holds it for two rows more",
+       {at(0, {1, 428, 0, 0}), {0, 1, 1, {0, 0, 0xE, 0xE1}}, {0, 1, 3, {0, 0, 0xE, 0xE2}}, at(2, {1, 214, 0, 0})},
+       {0},
+       Runs({{428, 24}, {214, 6}}),
+       Runs({{64, 30}})},
+      {"E54 on a row without a note tunes the notes after it, until a sample number",
+       {at(0, {1, 428, 0, 0}), at(1, {0, 0, 0xE, 0x54}), at(2, {0, 428, 0, 0}), at(3, {1, 428, 0, 0})},
+       {0},
+       Runs({{428, 12}, {416, 6}, {428, 6}}),
+       Runs({{64, 24}})},
+      {"ED3 with a sample number: its volume at once, its note at tick 3",
+       {at(0, {1, 428, 0, 0}), at(1, {3, 320, 0xE, 0xD3})},
+       {0},
+       Runs({{428, 9}, {320, 3}}),
+       Runs({{64, 6}, {32, 6}})},
+      {"ED8, past the row's end: no note, but the next row has its pitch",
+       {at(0, {1, 428, 0, 0}), at(1, {0, 320, 0xE, 0xD8}), at(2, {0, 0, 0, 0})},
+       {0},
+       Runs({{428, 12}, {320, 6}}),
+       Runs({{64, 18}})},
+  };
+  for (const auto& c : cases) Expect_Heard(c.what, Fixture_Module(c.cells, c.order), c.periods, c.volumes);
 }
 
 // One pattern and one looped 64-byte sample: 1084 + 1024 + 64 bytes.
 std::vector<std::uint8_t> Small_Module() {
   Mod_Module m;
   Mod_Sample s;
-  for (int k = 0; k < 64; ++k) s.data.push_back(static_cast<std::int8_t>(std::lround(100 * std::sin(2 * M_PI * k / 16))));
+  for (int k = 0; k < 64; ++k)
+    s.data.push_back(static_cast<std::int8_t>(std::lround(100 * std::sin(2 * M_PI * k / 16))));
   s.loop_length = 64;
   m.samples.push_back(s);
   m.patterns.resize(1);
