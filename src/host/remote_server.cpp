@@ -73,6 +73,7 @@ constexpr auto Display_Frame = std::chrono::microseconds(16667);
 constexpr auto Hello_Time = 10s;
 constexpr auto Request_Time = 30s;
 constexpr auto Close_Time = 5s;
+constexpr auto Accept_Pause = 100ms;
 // A play connection that sends nothing, not even the answer to a ping, for this long is gone.
 constexpr auto Idle_Time = 20s;
 constexpr std::uintmax_t Most_File_Bytes = 16 << 20;
@@ -205,8 +206,8 @@ class Server {
   // there is no such module.
   Message Music(const std::string& name);
 
-  // A play connection has said hello with the right key: its number, its welcome and all a new
-  // page is told. False when it may not stay (too many watchers).
+  // A play connection has said hello with the right key: its number (or its refusal, past the
+  // watchers), its welcome and all a new page is told.
   void Join(const std::shared_ptr<Play_Session>& session, const Token& token);
   void Leave(Play_Session* session);
   void Input(int guest, const Guest_Input& input);
@@ -241,7 +242,7 @@ class Server {
   std::unique_ptr<asio::io_context> io_;
   std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work_;
   std::optional<tcp::acceptor> acceptor_;
-  std::optional<asio::steady_timer> tick_;
+  std::optional<asio::steady_timer> tick_, accept_pause_;
   std::unique_ptr<asio::thread_pool> render_;
   std::thread thread_;
 
@@ -480,10 +481,14 @@ class Http_Session : public std::enable_shared_from_this<Http_Session> {
       return Answer(request, http::status::method_not_allowed, "");
     const Remote_Options& options = server_.Options();
     std::optional<std::string> body;
+    // An empty folder would be the current directory: nothing is served from there.
     switch (route.kind) {
-      case Remote_Route::Page_File: body = Read_Whole(std::filesystem::path(options.web_dir) / route.name); break;
+      case Remote_Route::Page_File:
+        if (!options.web_dir.empty()) body = Read_Whole(std::filesystem::path(options.web_dir) / route.name);
+        break;
       case Remote_Route::Sound:
-        body = Read_Whole(std::filesystem::path(options.data_dir) / "SOUNDS" / (route.name + ".WAV"));
+        if (!options.data_dir.empty())
+          body = Read_Whole(std::filesystem::path(options.data_dir) / "SOUNDS" / (route.name + ".WAV"));
         break;
       case Remote_Route::Music: return Answer_Music(std::move(request), route.name);
       default: break;
@@ -586,6 +591,7 @@ bool Server::Start(std::string& join_url, std::string& error) {
   join_url = "http://" + shown + ":" + std::to_string(port) + "/#" + Hex(key_);
 
   tick_.emplace(*io_);
+  accept_pause_.emplace(*io_);
   work_.emplace(io_->get_executor());
   Accept();
   const Signals_Blocked blocked;  // the threads made now inherit it
@@ -614,6 +620,7 @@ void Server::Stop() {
   render_.reset();
   work_.reset();
   tick_.reset();
+  accept_pause_.reset();
   acceptor_.reset();
   io_.reset();
 }
@@ -621,13 +628,19 @@ void Server::Stop() {
 void Server::Accept() {
   acceptor_->async_accept([this](Error error, tcp::socket socket) {
     if (error == asio::error::operation_aborted) return;
-    if (!error) {
-      if (sockets_ >= Most_Sockets) {
-        Error ignored;
-        socket.close(ignored);
-      } else {
-        std::make_shared<Http_Session>(*this, std::move(socket))->Read();
-      }
+    if (error) {
+      // Out of file descriptors, say: the next try in a moment, not in a loop that spins.
+      accept_pause_->expires_after(Accept_Pause);
+      accept_pause_->async_wait([this](Error e) {
+        if (!e) Accept();
+      });
+      return;
+    }
+    if (sockets_ >= Most_Sockets) {
+      Error ignored;
+      socket.close(ignored);
+    } else {
+      std::make_shared<Http_Session>(*this, std::move(socket))->Read();
     }
     Accept();
   });
@@ -771,7 +784,7 @@ void Server::Wake() {
 Message Server::Music(const std::string& name) {
   if (const auto found = music_.find(name); found != music_.end()) return found->second;
   const auto path = std::filesystem::path(options_.data_dir) / "MUSIC" / (name + ".MOD");
-  const auto bytes = options_.render_music ? Read_Whole(path) : std::nullopt;
+  const auto bytes = options_.render_music && !options_.data_dir.empty() ? Read_Whole(path) : std::nullopt;
   if (!bytes) return nullptr;  // not kept: only the modules there are take room
   Message made;
   std::string wav, why;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/places.h"
 #include "host/remote.h"
 #include "host/sound_protocol.h"
 #include "page.h"
@@ -519,6 +520,32 @@ TEST_F(Remote, PagesThatNeverReadCannotHoldUpAnHonestOne) {
   EXPECT_EQ(last.w * last.h, 320 * 200);
   EXPECT_TRUE(last.pixels == shown.pixels);
   EXPECT_TRUE(honest->Open());
+}
+
+// The page the entry hands the server: web/ beside whichever data the game found.
+TEST(RemotePlaces, ThePageIsBesideTheDataFound) {
+  const fs::path root = fs::path(ORDNAX_TEST_RUNS) / "remote" / "RemotePlaces";
+  fs::remove_all(root);
+  for (const char* data : {"build/run/DATA", "installed/share/games/ordnax/DATA", "beside/DATA"})
+    fs::create_directories(root / data);
+  fs::create_directories(root / "installed/lib/games/ordnax");
+  const struct {
+    fs::path program;
+    std::string installed, web;
+  } rows[] = {
+      {root / "build", "nowhere", (root / "build/run/web").string()},
+      {root / "beside", "nowhere", (root / "beside/web").string()},
+      {root / "installed/lib/games/ordnax", "../../../share/games/ordnax/DATA",
+       (root / "installed/share/games/ordnax/web").string()},
+  };
+  for (const auto& row : rows) {
+    std::string error;
+    ASSERT_TRUE(Find_Places(row.program.string(), row.installed, error)) << error;
+    EXPECT_EQ(Web_Folder(), row.web);
+  }
+  Forget_Places();
+  EXPECT_EQ(Web_Folder(), "web");
+  fs::remove_all(root);
 }
 
 TEST(RemoteStart, AnAddressInUseIsSaidAndNothingRuns) {
