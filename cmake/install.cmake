@@ -5,6 +5,7 @@
 #   games/ordnax                         the launcher
 #   lib/games/ordnax/ordnax, sndsrv      the game and its sound server, side by side
 #   share/games/ordnax/DATA/             the data tree, read only
+#   share/games/ordnax/web/              the guests' page (ordnax --host), beside the data
 #   share/applications/, share/icons/hicolor/NxN/apps/, share/metainfo/, share/man/man6/
 #   share/doc/ordnax/                    copyright (GPL-2+) and changelog
 #
@@ -45,6 +46,8 @@ install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/ordnax DESTINATION ${ORDNAX_INSTA
 # tree stay behind.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/DATA/ DESTINATION ${ORDNAX_INSTALL_DATA_DIR}
   PATTERN CONFIG EXCLUDE)
+# The game finds its page beside the data it found (host/places.h).
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/web/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/games/ordnax/web OPTIONAL)
 
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/ordnax.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/io.github.ordnax.ordnax.metainfo.xml

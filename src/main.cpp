@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The game's entry: the command line, where the game's files are, then the SDL host around the
-// game's own main program.
+// The game's entry: the command line, where the game's files are, the guests' server when the
+// game hosts them, then the SDL host around the game's own main program.
 
 #include <csignal>
 #include <cstdio>
@@ -12,7 +12,35 @@
 #include "host/host.h"
 #include "host/host_sdl.h"
 #include "host/places.h"
+#include "host/remote.h"
 #include "seats/seats.h"
+#include "sndsrv/module_wav.h"
+
+namespace {
+// Starts the guests' server for --host and prints the link for them; false, with why on
+// standard error, when it cannot listen.
+bool Start_Hosting(const Host_Address& host) {
+  Remote_Options options;
+  options.address = host.address;
+  options.port = host.port;
+  options.web_dir = Web_Folder();
+  options.data_dir = Data_Folder();
+  options.render_music = Render_Module_Wav;
+  std::string url, error;
+  if (!Remote_Start(options, url, error)) {
+    std::fprintf(stderr, "ordnax: %s\n", error.c_str());
+    return false;
+  }
+  std::printf("join: %s\n", url.c_str());
+  std::fflush(stdout);
+  return true;
+}
+
+// The guests' server ends with the game, however it ends.
+struct Hosting_Ends {
+  ~Hosting_Ends() { Remote_Stop(); }
+};
+}  // namespace
 
 int main(int argc, char** argv) {
   Run_Options = Parse_Game_Options(argc, argv);
@@ -30,6 +58,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ordnax: %s\n", error.c_str());
     return 1;
   }
+  // Before any window too: a game that was asked to host and cannot is no game to open.
+  const Hosting_Ends hosting_ends;
+  if (Run_Options.host && !Start_Hosting(*Run_Options.host)) return 1;
   // Past a file-size limit a write fails, as on a full disk, instead of ending the game.
   std::signal(SIGXFSZ, SIG_IGN);
   // A terminal's Ctrl+C, a hang-up or a kill end the game as closing the window does.

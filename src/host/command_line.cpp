@@ -1,13 +1,21 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/command_line.h"
 
+#include <algorithm>
+
 const char* const Game_Help =
-    "Usage: ordnax [--fullscreen | --window] [--nosound]\n"
+    "Usage: ordnax [--fullscreen | --window] [--nosound] [--host[=[ADDRESS:]PORT]]\n"
     "Turn-based tank artillery for two to eight players sharing one computer.\n"
     "\n"
     "  --fullscreen  start in full screen, for this run only\n"
     "  --window      start in a window, for this run only\n"
     "  --nosound     play without sound effects and music (no sound server is started)\n"
+    "  --host        let friends on other computers watch and play seats in a web browser:\n"
+    "                prints the link to send them (join: http://...), serving it on port\n"
+    "                28645 of every network interface\n"
+    "  --host=PORT, --host=ADDRESS:PORT\n"
+    "                the same on another port (0: any free one), or on one IPv4 address\n"
+    "                only (localhost: this computer alone)\n"
     "  --help        print this help and exit\n"
     "  --version     print the game's version and exit\n"
     "\n"
@@ -35,6 +43,14 @@ Game_Options Parse_Game_Options(int argc, const char* const* argv) {
       options.full_screen = false;
     } else if (arg == "--nosound") {
       options.sound = false;
+    } else if (arg == "--host") {
+      options.host = Host_Address{};
+    } else if (arg.rfind("--host=", 0) == 0) {
+      const std::string value = arg.substr(7);
+      options.host = Parse_Host_Address(value);
+      if (!options.host)
+        return refuse("--host takes PORT or ADDRESS:PORT (an IPv4 address or localhost, a port from 0 to 65535), not " +
+                      (value.empty() ? std::string("\"\"") : value));
     } else if (const std::size_t equals = arg.find('='); arg.rfind("--", 0) == 0 && equals != std::string::npos) {
       const std::string name = arg.substr(0, equals);
       for (const char* known : {"--help", "--version", "--fullscreen", "--window", "--nosound"}) {
@@ -53,6 +69,31 @@ Game_Options Parse_Game_Options(int argc, const char* const* argv) {
     options.action = Game_Options::Action::Version;
   }
   return options;
+}
+
+std::optional<Host_Address> Parse_Host_Address(std::string_view text) {
+  Host_Address host;
+  const std::size_t colon = text.rfind(':');
+  const auto port = Parse_Number(colon == std::string_view::npos ? text : text.substr(colon + 1), 65535);
+  if (!port) return std::nullopt;
+  host.port = static_cast<int>(*port);
+  if (colon == std::string_view::npos) return host;
+  const std::string_view address = text.substr(0, colon);
+  if (address == "localhost") {
+    host.address = "127.0.0.1";
+    return host;
+  }
+  // Written again from its numbers, so that "010" is 10 as it reads and not as the system might.
+  std::string_view rest = address;
+  host.address.clear();
+  for (int part = 0; part < 4; ++part) {
+    const std::size_t dot = part < 3 ? rest.find('.') : rest.size();
+    const auto number = dot == std::string_view::npos ? std::nullopt : Parse_Number(rest.substr(0, dot), 255);
+    if (!number) return std::nullopt;
+    host.address += (part ? "." : "") + std::to_string(*number);
+    rest.remove_prefix(std::min(dot + 1, rest.size()));
+  }
+  return host;
 }
 
 std::optional<std::uint64_t> Parse_Number(std::string_view text, std::uint64_t max) {

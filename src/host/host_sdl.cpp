@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The SDL host's start and stop, and the host calls that are plain machine services: the
-// sound server's mailbox and program, files, free memory and the seed of a re-seed.
+// sound server's mailbox and program (and what of it the guests hear), files, free memory and
+// the seed of a re-seed.
 //
 // The rest of the SDL host lives beside this file, one duty each (see sdl_internal.h): the
 // window and presenting, pacing, events with keyboard and mouse, and the recorder.
@@ -25,9 +26,11 @@
 #include "host/host_common.h"
 #include "host/mailbox.h"
 #include "host/places.h"
+#include "host/remote.h"
 #include "host/sdl_icon.h"
 #include "host/sdl_internal.h"
 #include "host/sound_process.h"
+#include "host/sound_protocol.h"
 
 namespace {
 using sdl_host::Clock;
@@ -49,6 +52,7 @@ bool Host_Sdl_Start() {
     return false;
   }
   Set_Window_Icon(sdl_host::screen.window);
+  sdl_host::Start_Guests();
   if (Run_Options.full_screen.value_or(Remembered_Full_Screen())) sdl_host::Toggle_Fullscreen();
   sdl_host::Show_Window();
   SDL_StartTextInput();
@@ -71,6 +75,9 @@ void Host_Sdl_Stop(int status) {
       if (SDL_WaitEventTimeout(nullptr, 100)) sdl_host::Drain_Events();
     }
   }
+  // The guests' server goes first: its wake-ups are SDL events, and SDL is about to go.
+  sdl_host::Stop_Guests();
+  Remote_Stop();
   sdl_host::Close_Window();
   SDL_Quit();
   Close_Sound_Channel();
@@ -90,7 +97,10 @@ bool Host_Mailbox_Open() {
   return false;
 }
 int Host_Mailbox_Read() { return mailbox.Read(); }
-void Host_Mailbox_Write(int value) { mailbox.Write(static_cast<std::uint8_t>(value)); }
+void Host_Mailbox_Write(int value) {
+  mailbox.Write(static_cast<std::uint8_t>(value));
+  sdl_host::Forward_Sound_Code(value);
+}
 
 bool Host_Mailbox_Wait_Idle(double seconds) {
   const Clock::time_point deadline =
@@ -121,6 +131,7 @@ bool Host_Sound_Server_Ended() { return Run_Options.sound && Sound_Process_Ended
 // ---- Files and the machine
 
 bool Host_Write_File(std::string_view game_path, const std::string& bytes, std::string& error) {
+  if (game_path == Command_File) sdl_host::Keep_Command_File(bytes);
   const std::string path = Host_Path(game_path);
   if (path.empty()) {
     if (!Run_Options.sound && Is_Sound_Channel_File(game_path)) return true;  // no server to read it

@@ -135,6 +135,7 @@ Layout Places_Layout() { return places.layout; }
 const std::string& Data_Folder() { return places.data; }
 const std::string& Config_Folder() { return places.config; }
 const std::string& Sound_Channel() { return places.channel; }
+std::string Web_Folder() { return (fs::path(places.data).parent_path() / "web").string(); }
 
 bool Is_Sound_Channel_File(std::string_view game_path) {
   return game_path == Command_File || game_path == Mailbox_File;

@@ -41,6 +41,9 @@ Layout Places_Layout();
 // The data tree ("DATA" in the current directory) and the folder that stands for DATA\CONFIG.
 const std::string& Data_Folder();
 const std::string& Config_Folder();
+// The guests' page (ordnax --host): the folder `web` beside the data tree, wherever that is
+// ("web" in the current directory, share/games/ordnax/web installed).
+std::string Web_Folder();
 
 // A game path with '/' for '\' as a path of this machine. Empty for a sound channel file while
 // no channel is open outside Current_Directory, and for a settings file when there is no home

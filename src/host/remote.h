@@ -16,11 +16,17 @@
 
 // ---- Start and stop (the game's entry)
 
+// Renders a music module (the bytes of a .MOD file) once through as a WAV file of 16-bit mono
+// PCM at `rate`; false with why when it is no module. The entry hands in the module player's
+// (sndsrv/module_wav.h), which the host does not include.
+using Remote_Music_Renderer = bool (*)(std::vector<std::uint8_t> module, int rate, std::string& wav, std::string& why);
+
 struct Remote_Options {
-  std::string address = "0.0.0.0";  // where to listen; "0.0.0.0" is every interface
+  std::string address = "0.0.0.0";  // where to listen: an IPv4 address or "localhost"; "0.0.0.0" is every interface
   int port = 28645;                 // 0: a free port the system picks
   std::string web_dir;              // the guests' page: index.html and what it loads
   std::string data_dir;             // the game's DATA tree, for the sound files the page plays
+  Remote_Music_Renderer render_music = nullptr;  // without it, the page gets no music
 };
 // Listens and serves on threads of its own. `join_url` is the link for guests: an http://
 // address of this machine with the session's secret key in its fragment. False, with why in

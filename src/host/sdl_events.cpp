@@ -112,6 +112,7 @@ unsigned long long events_handled = 0;
 
 void Handle(const SDL_Event& e) {
   ++events_handled;
+  if (Is_Guest_Event(e)) return Guests_Changed();
   switch (e.type) {
     case SDL_QUIT: quit = true; break;
     case SDL_WINDOWEVENT:

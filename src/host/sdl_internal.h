@@ -8,6 +8,7 @@
 //   sdl_pacing.cpp    waits, the idle yield of input reads, the clock, ending on a close
 //   sdl_events.cpp    SDL events: keyboard, mouse, window; the close and signal requests
 //   sdl_recorder.cpp  ORDNAX_RECORD: play in the window written as a headless script
+//   sdl_guests.cpp    the guests (ordnax --host): their input, the sound they hear, the title
 //   sdl_keys.cpp, sdl_view.cpp  pure helpers: scan codes and typed entries; view geometry
 #pragma once
 
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/console_grid.h"
@@ -39,6 +41,8 @@ std::string Keydown_Entry(SDL_Scancode scancode, Uint16 modifiers, bool& swallow
 
 // Text input (UTF-8) as characters of the DOS code page; characters it lacks are dropped.
 std::string Dos_Text(const char* utf8);
+// Text of the DOS code page (a name the game keeps) as UTF-8; control characters are dropped.
+std::string Utf8_Text(std::string_view dos);
 
 enum class Aspect { Four_Three, Square };
 
@@ -176,6 +180,21 @@ void Input_Poll(Poll_Kind kind, bool (*found)());
 void End_If_Closed();
 // Starts the clocks of a run (the deadline accumulator, the time of day).
 void Start_Clock();
+
+// ---- Guests (sdl_guests.cpp), while the game hosts them (Remote_Running)
+
+// Takes the guests' server's wake-ups as SDL events and names the guests in the title, once
+// SDL and the window are up; ends that before SDL goes.
+void Start_Guests();
+void Stop_Guests();
+// Whether an event is such a wake-up: a guest came, went or sent input. It only wakes a wait;
+// the title follows the guests.
+bool Is_Guest_Event(const SDL_Event& e);
+void Guests_Changed();
+// The command file the game has just written, and each code it writes into the mailbox: the
+// guests hear the sound the game commands.
+void Keep_Command_File(const std::string& bytes);
+void Forward_Sound_Code(int code);
 
 // ---- The recorder (sdl_recorder.cpp)
 

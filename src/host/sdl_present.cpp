@@ -11,8 +11,9 @@
 // the output pixel under the pointer is exactly the screen pixel the mouse reports.
 //
 // Presents happen from inside waits and polls, at most at the display rate, and only when
-// something visible changed. This file also owns the text calls, since the console is drawn
-// here and mirrored to standard output.
+// something visible changed. While the game hosts guests, each present hands them the same
+// picture, without the cursor (a guest's page has its own pointer). This file also owns the
+// text calls, since the console is drawn here and mirrored to standard output.
 
 #include <SDL.h>
 
@@ -25,6 +26,7 @@
 #include "host/host.h"
 #include "host/host_common.h"
 #include "host/host_sdl.h"
+#include "host/remote.h"
 #include "host/sdl_internal.h"
 
 namespace sdl_host {
@@ -66,6 +68,10 @@ std::uint32_t lut[256];                       // palette index to a pixel, as th
 std::uint32_t lut_black = 0, lut_white = 0;   // the cursor's colours
 std::uint8_t console_image[Text_W * Text_H];  // the console as text colours 0..15, 640 x 400
 std::uint32_t text_lut[16];
+// The console's sixteen colours, 6 bits a component.
+constexpr std::uint8_t Text_Colours[16][3] = {
+    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+    {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63}, {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
 
 struct Span {  // the dirty columns of one source row; empty when x0 > x1
   int x0, x1;
@@ -108,10 +114,7 @@ void Make_Layout(SDL_Surface* surface) {
   layout.col_start = Starts(layout.src_w, layout.view.w);
   layout.row_start = Starts(layout.src_h, layout.view.h);
   layout.row_buffer.assign(Direct(surface) ? 0 : static_cast<std::size_t>(layout.view.w), 0);
-  static const std::uint8_t text_colours[16][3] = {
-      {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
-      {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63}, {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
-  for (int i = 0; i < 16; ++i) text_lut[i] = Pixel_6_Bit(surface, text_colours[i]);
+  for (int i = 0; i < 16; ++i) text_lut[i] = Pixel_6_Bit(surface, Text_Colours[i]);
 }
 
 void Draw_Console_Row(int row) {
@@ -264,6 +267,20 @@ void Draw_Changes(SDL_Surface* surface, bool whole, std::vector<SDL_Rect>& rects
   }
 }
 
+// The picture just presented, for the guests: the frame through its palette, or the console as
+// the window draws it (console_image is up to date after every present), its colours at 8 bits.
+void Publish_To_Guests() {
+  std::uint8_t rgb[768]{};
+  if (s.mode == Host_Mode::Graphics) {
+    for (int i = 0; i < 768; ++i) rgb[i] = Expand_6_Bit(s.palette[i]);
+    Remote_Publish_Picture(Frame_W, Frame_H, s.frame, rgb);
+    return;
+  }
+  for (int i = 0; i < 16; ++i)
+    for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = Expand_6_Bit(Text_Colours[i][c]);
+  Remote_Publish_Picture(Text_W, Text_H, console_image, rgb);
+}
+
 bool Changed() {
   const Shown& w = s.shown;
   if (!w.valid || w.mode != s.mode) return true;
@@ -392,6 +409,7 @@ void Present() {
   w.cursor_x = mouse.x / 2;
   w.cursor_y = mouse.y;
   w.valid = true;
+  if (Remote_Running()) Publish_To_Guests();
 }
 
 Clock::time_point Next_Frame(Clock::time_point t) {

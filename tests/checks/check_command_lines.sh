@@ -17,9 +17,10 @@ cp "$game" "$work/alone/ordnax"
 alone=$work/alone/ordnax
 nodata="ordnax: cannot find the game's data: no folder $work/alone/DATA, $work/alone/run/DATA, $(realpath -m -s "$work/alone/../../../share/games/ordnax/DATA")"
 usage="ordnax-headless [--seed N] [--out DIR] [--trace FILE] SCRIPT"
-help="Usage: ordnax [--fullscreen | --window] [--nosound]"
+help="Usage: ordnax [--fullscreen | --window] [--nosound] [--host[=[ADDRESS:]PORT]]"
 see="(ordnax --help lists the options)"
 seed="ordnax-headless: --seed takes a whole number from 0 to 4294967295"
+host="ordnax: --host takes PORT or ADDRESS:PORT (an IPv4 address or localhost, a port from 0 to 65535), not"
 
 failures=0 rows=0
 Name() { if [[ $1 == "$alone" ]]; then echo "ordnax(alone)"; else basename "$1"; fi; }
@@ -62,6 +63,62 @@ row 2 "ordnax: unknown option --bogus $see"          "$game" --help --bogus
 row 2 "ordnax: unknown option --bogus $see"          "$alone" --bogus
 row 1 "$nodata"                                      "$alone"
 row 1 "$nodata"                                      "$alone" --nosound --fullscreen
+row 1 "$nodata"                                      "$alone" --host=127.0.0.1:0
+
+# Hosting guests: the forms taken, and those refused before anything starts.
+row 0 "Ordnax Version $version"                      "$game" --host --version
+row 0 "Ordnax Version $version"                      "$game" --host=0 --version
+row 0 "Ordnax Version $version"                      "$game" --host=localhost:28645 --version
+row 0 "Ordnax Version $version"                      "$game" --host=192.168.1.10:65535 --version
+for bad in "" abc 65536 -1 " 80" 127.0.0.1 1.2.3:80 1.2.3.4: 1.2.3.4.5:80 256.0.0.1:80 "[::1]:80" :80 example.org:80; do
+  shown=$bad
+  [[ -n "$bad" ]] || shown='""'
+  row 2 "$host $shown $see"                          "$game" "--host=$bad"
+done
+row 2 "ordnax: unknown option --hosting $see"        "$game" --hosting
+# An address that is not this machine's: one line, and no window (the console's log would follow).
+row 1 "ordnax: cannot listen on 192.0.2.1:0: Cannot assign requested address" "$game" --host=192.0.2.1:0 --nosound
+lines=$(cd "$work/runs" && SDL_VIDEODRIVER=dummy timeout 20 "$game" --host=192.0.2.1:0 --nosound 2>&1 < /dev/null | wc -l)
+if [[ $lines -ne 1 ]]; then
+  echo "FAIL: a game that cannot host printed $lines lines, not one"
+  failures=$((failures + 1))
+fi
+
+# A game hosting on a free port of 127.0.0.1: the link first, on a line of its own; its server
+# answers; a second game cannot take the same port; a SIGTERM ends the first one as ever.
+rows=$((rows + 1))
+(cd "$work/runs" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy exec timeout 30 "$game" --host=127.0.0.1:0 --nosound \
+  > "$work/hosting.out" 2> "$work/hosting.err" < /dev/null) &
+hosting=$!
+for _ in $(seq 100); do
+  [[ -s "$work/hosting.out" ]] && break
+  sleep 0.1
+done
+join=$(head -n 1 "$work/hosting.out")
+port=$(sed -n 's|^join: http://127\.0\.0\.1:\([0-9]*\)/#[0-9a-f]\{32\}$|\1|p' <<< "$join")
+answer=""
+if [[ -n "$port" ]] && exec 3<> "/dev/tcp/127.0.0.1/$port"; then
+  printf 'GET /sound/TICK.WAV HTTP/1.0\r\n\r\n' >&3
+  read -r -t 5 answer <&3 || true
+  exec 3<&-
+fi
+if [[ -z "$port" || "$answer" != $'HTTP/1.0 200 OK\r' ]]; then
+  echo "FAIL: ordnax --host=127.0.0.1:0"
+  echo "  first line: $join"
+  echo "  its server answered: $answer"
+  failures=$((failures + 1))
+else
+  printf '%-3s %-60s %s\n' 0 "ordnax --host=127.0.0.1:0" "$join"
+  row 1 "ordnax: cannot listen on 127.0.0.1:$port: Address already in use" "$game" "--host=127.0.0.1:$port" --nosound
+fi
+kill -TERM "$hosting" 2> /dev/null
+wait "$hosting"
+status=$?
+if [[ $status -ne 0 ]]; then
+  echo "FAIL: the hosting game ended with status $status after SIGTERM"
+  cat "$work/hosting.err"
+  failures=$((failures + 1))
+fi
 
 row 0 "usage: $usage"                                "$runner" --help
 row 0 ""                                             "$runner" --seed 4294967295 quit.txt

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the build BUILD into a fresh tree under WORK and checks what lands there against what
 # the game ships (SOURCE is the source tree): exactly the programs, the launcher, the data, the
-# desktop entry, the icons, the metainfo, the manual page and the package's documents.
+# guests' page, the desktop entry, the icons, the metainfo, the manual page and the package's
+# documents.
 # With DESTDIR set (to anything) the install is staged: DESTDIR=WORK with the prefix PREFIX, as a
 # package build does it; without, the tree is installed straight into the prefix WORK/PREFIX.
 file(REMOVE_RECURSE ${WORK})
@@ -46,6 +47,11 @@ file(GLOB_RECURSE data_files RELATIVE ${SOURCE}/DATA ${SOURCE}/DATA/*)
 list(FILTER data_files EXCLUDE REGEX "(^|/)CONFIG/")
 foreach(f IN LISTS data_files)
   list(APPEND expected share/games/ordnax/DATA/${f})
+endforeach()
+# The guests' page, beside the data.
+file(GLOB_RECURSE web_files RELATIVE ${SOURCE}/web ${SOURCE}/web/*)
+foreach(f IN LISTS web_files)
+  list(APPEND expected share/games/ordnax/web/${f})
 endforeach()
 
 file(GLOB_RECURSE installed RELATIVE ${root} ${root}/*)

@@ -11,6 +11,7 @@
 #   sound_commands  the sound server's codes and command file
 #   module          the sound server's module reader and player
 #   runner_script   the headless runner's script parser
+#   guest_messages  the check of what a guest's page sends the game
 # Each starts from the committed files it reads (DATA, tests/scripts). The corpus grows in
 # WORK_DIR/corpus from run to run; a crash, a hang (10 s on one input), a sanitizer report or a
 # failed check of the target leaves the input in WORK_DIR and fails. Exits 77 (skipped) where
@@ -44,8 +45,9 @@ case "$target" in
     ;;
   module) sources=("$fuzz/module_fuzz.cpp" "$root/src/sndsrv/module.cpp") ;;
   runner_script) sources=("$fuzz/script_fuzz.cpp" "$root/src/host/headless_script.cpp") ;;
+  guest_messages) sources=("$fuzz/guest_messages_fuzz.cpp" "$root/src/host/remote_decode.cpp") ;;
   *)
-    echo "usage: run_fuzz.sh gif_decoder|settings|text_lists|tank_images|font|sound_commands|module|runner_script [SECONDS [WORK_DIR]]" >&2
+    echo "usage: run_fuzz.sh gif_decoder|settings|text_lists|tank_images|font|sound_commands|module|runner_script|guest_messages [SECONDS [WORK_DIR]]" >&2
     exit 2
     ;;
 esac
@@ -104,6 +106,16 @@ case "$target" in
     done
     ;;
   runner_script) cp "$root"/tests/scripts/*.txt "$seeds/" ;;
+  guest_messages)
+    # Each kind as the page sends it, and a stream: a hello, then a key held and let go, a
+    # typed letter and an arrow, and the mouse clicked.
+    printf '\x01kkkkkkkkkkkkkkkktttttttttttttttt' >"$seeds/hello"
+    printf '\x02\x48' >"$seeds/key"
+    printf '\x03a' >"$seeds/typed"
+    printf '\x03\x00H' >"$seeds/arrow"
+    printf '\x04\x7f\x02\xc7\x00\x01' >"$seeds/mouse"
+    printf '\x21\x00\x01kkkkkkkkkkkkkkkktttttttttttttttt\x02\x01\x02\x48\x02\x01\x02\xc8\x02\x01\x03a\x03\x00\x03\x00K\x06\x05\x04\x00\x01\x64\x00\x01' >"$seeds/stream"
+    ;;
 esac
 
 "$cxx" -std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
