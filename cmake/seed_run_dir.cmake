@@ -3,6 +3,7 @@
 # already saved there: a rebuild must never throw away someone's options. With MIRROR set (the
 # guests' page, web/), the copy is made the same as its source: a file gone from it goes, and a
 # missing source leaves an empty folder.
+cmake_minimum_required(VERSION 3.20)  # run with -P: the policies of if(IN_LIST)
 file(GLOB_RECURSE files RELATIVE ${SRC} ${SRC}/*)
 foreach(f IN LISTS files)
   if(NOT MIRROR AND f MATCHES "^CONFIG/" AND EXISTS ${DST}/${f})
