@@ -39,12 +39,14 @@ void Wake_From_Network() {
   if (SDL_PushEvent(&e) <= 0) wake_pending = false;
 }
 
+// Plain ASCII: under X11 a dash outside it reached the window manager's UTF-8 title as the
+// window's first title, and its Latin-1 one garbled.
 void Show_Title() {
   std::string now = "Ordnax";
   if (Remote_Running()) {
     const std::size_t guests = Remote_Connected_Guests().size();
-    now += " \u2014 " + std::to_string(guests) + (guests == 1 ? " guest" : " guests");
-    if (!waiting_for.empty()) now += " \u2014 waiting for " + waiting_for;
+    now += " - " + std::to_string(guests) + (guests == 1 ? " guest" : " guests");
+    if (!waiting_for.empty()) now += " - waiting for " + waiting_for;
   }
   if (now == title || !screen.window) return;
   title = now;

@@ -63,15 +63,15 @@ TEST(RemoteSdl, TheWindowsPictureSoundAndTitleReachTheGuests) {
   for (std::size_t i = 0; i < 16; ++i) key += static_cast<char>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
   ASSERT_TRUE(Host_Sdl_Start());
   Host_Waiting_For("");
-  EXPECT_STREQ(SDL_GetWindowTitle(Window()), "Ordnax \u2014 0 guests");
+  EXPECT_STREQ(SDL_GetWindowTitle(Window()), "Ordnax - 0 guests");
 
   Page p(port);
   ASSERT_TRUE(p.Send("\x01" + key + std::string(16, 't')));
   EXPECT_EQ(p.Next().value_or(""), Bytes({0x81, 1, 0}));
   EXPECT_EQ(p.Next().value_or(""), Bytes({0x82, 0}));
-  EXPECT_TRUE(Pump_Until([] { return std::string(SDL_GetWindowTitle(Window())) == "Ordnax \u2014 1 guest"; }));
+  EXPECT_TRUE(Pump_Until([] { return std::string(SDL_GetWindowTitle(Window())) == "Ordnax - 1 guest"; }));
   Host_Waiting_For("GUEST 1");
-  EXPECT_STREQ(SDL_GetWindowTitle(Window()), "Ordnax \u2014 1 guest \u2014 waiting for GUEST 1");
+  EXPECT_STREQ(SDL_GetWindowTitle(Window()), "Ordnax - 1 guest - waiting for GUEST 1");
   EXPECT_EQ(Host_Guests(), std::vector<int>({1}));
 
   // The frame through its palette at 8 bits.
