@@ -206,20 +206,25 @@ void Sound_Output::Load_Effect(int slot, const std::string& path) {
   auto effect = std::make_unique<Mixer::Effect>();
   SDL_AudioCVT cvt;
   const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, spec.freq);
+  // A sound of no sample or a lone byte is empty, with nothing to copy.
   if (built == 0) {
     effect->samples.resize(bytes / 2);
-    std::memcpy(effect->samples.data(), data, effect->samples.size() * 2);
-  } else if (built > 0) {
+    if (!effect->samples.empty()) std::memcpy(effect->samples.data(), data, effect->samples.size() * 2);
+  } else if (built > 0 && bytes > 0) {
     std::vector<Uint8> work(static_cast<std::size_t>(bytes) * cvt.len_mult);
     std::memcpy(work.data(), data, bytes);
     cvt.buf = work.data();
     cvt.len = static_cast<int>(bytes);
     if (SDL_ConvertAudio(&cvt) == 0) {
       effect->samples.resize(static_cast<std::size_t>(cvt.len_cvt) / 2);
-      std::memcpy(effect->samples.data(), work.data(), effect->samples.size() * 2);
+      if (!effect->samples.empty()) std::memcpy(effect->samples.data(), work.data(), effect->samples.size() * 2);
     }
   }
   SDL_FreeWAV(data);
+  if (bytes < 2 && effect->samples.empty()) {
+    Log_Once("effect " + path, "cannot load the sound " + path + ": it holds no sound");
+    return;
+  }
   if (effect->samples.empty()) return fail();
   effect->step = static_cast<std::uint32_t>((static_cast<std::uint64_t>(spec.freq) << 16) / Rate);
   // Without a device nobody hears it: the slot keeps the file's name, checked and decoded as

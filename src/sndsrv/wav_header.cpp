@@ -72,7 +72,10 @@ std::string Wav_Header_Fault(const std::string& path) {
       have_format = true;
     } else if (id == "data") {
       if (!have_format) return "sound data before its format";
-      const std::uint64_t data = std::min(chunk, size - at);  // a header may claim more than is there
+      // A header claiming more than the file holds would have the loader reserve it all.
+      if (chunk > size - at)
+        return "sound data of " + std::to_string(chunk) + " bytes in a file of " + std::to_string(size);
+      const std::uint64_t data = chunk;
       const std::uint32_t tag = Le(fmt, 2), channels = Le(fmt + 2, 2), rate = Le(fmt + 4, 4);
       const std::uint32_t align = Le(fmt + 12, 2), bits = Le(fmt + 14, 2);
       if (channels < 1 || channels > Channels_Max) return std::to_string(channels) + " channels";

@@ -10,6 +10,7 @@
 #   font            the font file, and every character drawn from it
 #   sound_commands  the sound server's codes and command file
 #   module          the sound server's module reader and player
+#   wav             the sound server's loader of effects: the header's check, decoding, conversion
 #   runner_script   the headless runner's script parser
 #   guest_messages  the check of what a guest's page sends the game
 # Each starts from the committed files it reads (DATA, tests/scripts). The corpus grows in
@@ -44,10 +45,17 @@ case "$target" in
     sources+=("${cflags[@]}")
     ;;
   module) sources=("$fuzz/module_fuzz.cpp" "$root/src/sndsrv/module.cpp") ;;
+  wav)
+    # The server's loader and mixer with SDL, on its dummy audio driver.
+    sources=("$fuzz/wav_fuzz.cpp" "$root/src/sndsrv/audio.cpp" "$root/src/sndsrv/wav_header.cpp" "$root/src/sndsrv/module.cpp")
+    read -r -a cflags <<<"$(pkg-config --cflags sdl2 alsa)"
+    read -r -a libraries <<<"$(pkg-config --libs sdl2 alsa)"
+    sources+=("${cflags[@]}")
+    ;;
   runner_script) sources=("$fuzz/script_fuzz.cpp" "$root/src/host/headless_script.cpp") ;;
   guest_messages) sources=("$fuzz/guest_messages_fuzz.cpp" "$root/src/host/remote_decode.cpp") ;;
   *)
-    echo "usage: run_fuzz.sh gif_decoder|settings|text_lists|tank_images|font|sound_commands|module|runner_script|guest_messages [SECONDS [WORK_DIR]]" >&2
+    echo "usage: run_fuzz.sh gif_decoder|settings|text_lists|tank_images|font|sound_commands|module|wav|runner_script|guest_messages [SECONDS [WORK_DIR]]" >&2
     exit 2
     ;;
 esac

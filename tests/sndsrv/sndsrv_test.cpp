@@ -263,7 +263,11 @@ TEST_F(SoundServer, AbsurdWavHeadersAreRefusedBeforeLoadingAtTheCostOfThatSoundO
     std::string bytes;
     const char* says;
   };
+  // A header that claims nearly 4 GB of samples in a file of a kilobyte.
+  std::string claims = good.substr(0, 1024);
+  claims = With_Field(claims, 40, 4, 0xFFFFFFF0u);
   const std::vector<Case> cases = {
+      {"CLAIMS", claims, "sound data of 4294967280 bytes in a file of 1024"},
       {"HERTZ1", With_Field(With_Field(good, 24, 4, 1), 28, 4, 2), "a sample rate of 1 Hz"},
       {"HERTZ0", With_Field(good, 24, 4, 0), "a sample rate of 0 Hz"},
       {"GIGAHERTZ", With_Field(good, 24, 4, 4000000000u), "a sample rate of 4000000000 Hz"},
@@ -301,6 +305,16 @@ TEST_F(SoundServer, AbsurdWavHeadersAreRefusedBeforeLoadingAtTheCostOfThatSoundO
   ASSERT_TRUE(game_.Send(Effect_Code(3)));
   EXPECT_GT(out_.Rms_Ahead(0, 0.12), Loud) << "the other slots are unharmed";
   EXPECT_EQ(Count(Log(), "SLOW.WAV"), 0) << Log();
+  // Sounds of one byte and of none pass the header and are empty: refused without a fault.
+  for (const char* tiny : {"ONEBYTE", "NOBYTE"}) {
+    const std::uint32_t bytes = std::string(tiny) == "ONEBYTE" ? 1 : 0;
+    Write_File(Dir() / "DATA/SOUNDS" / (std::string(tiny) + ".WAV"),
+               With_Field(With_Field(good.substr(0, 44), 4, 4, 36 + bytes), 40, 4, bytes) + std::string(bytes, '\x7f'));
+    game_.Write_Command_File({std::string("DATA\\SOUNDS\\") + tiny + ".WAV"});
+    ASSERT_TRUE(game_.Send(Load_Sounds, 1000ms));
+    EXPECT_EQ(Count(Log(), "cannot load the sound DATA/SOUNDS/" + std::string(tiny) + ".WAV: it holds no sound"), 1)
+        << Log();
+  }
   Quit_And_Expect_Exit();
 }
 
