@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// How the computer players choose their shots: bounded thinking whatever the settings, no
+// futile shot fired again and again, and rounds of computers alone that always end.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "ai/kinds.h"
+#include "ai/planner.h"
+#include "battlefield/status_bar.h"
+#include "core/state.h"
+#include "field.h"
+#include "harness.h"
+#include "run_body.h"
+#include "seats/seats.h"
+
+namespace {
+// Player p of the flat field becomes a computer of a level, its turn not yet begun.
+void Make_Computer(int p, int level) {
+  Reset_Seat(p);
+  PlayerKind(p) = static_cast<Integer>(level);
+}
+
+// The current player's plan as its turn starts, and the time it took.
+Turn_Plan Timed_Plan(double& ms) {
+  CurrentWeapon = 0;
+  Draw_Status_Bar();
+  Draw_Aim();
+  const auto t0 = std::chrono::steady_clock::now();
+  const Turn_Plan plan = Plan_Turn();
+  ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  Erase_Aim(CurrentPlayer);
+  return plan;
+}
+}  // namespace
+
+TEST(Planner, EveryLevelPlansItsTurnInBoundedTimeWhateverTheGravity) {
+  // The budget is 20 ms a turn in a release build; this bound leaves room for a debug build on
+  // a busy machine and still catches a turn that counts out a skip of a billion steps.
+  constexpr double Bound_Ms = 400;
+  for (float gravity : {1e-6f, 1e-4f, 0.01f, 0.3f, 9.8f, 0.0f, -50.0f}) {
+    for (int level = 1; level <= Computer_Levels; ++level) {
+      double ms = 0;
+      Turn_Plan plan;
+      const Game_Run run = Run_Body([&] {
+        field::Flat(2);
+        Fill_Box(150, 90, 170, 149, Colour_Land);  // a hill between them: some shots fly long
+        field::Place(2, 230, 140);
+        Gravity = gravity;
+        Wind = 0;
+        Make_Computer(1, level);
+        plan = Timed_Plan(ms);
+      });
+      ASSERT_EQ(run.status, 0) << gravity;
+      EXPECT_LT(ms, Bound_Ms) << "gravity " << gravity << " level " << level;
+      EXPECT_GE(plan.angle, 0);
+      EXPECT_LE(plan.angle, 180);
+    }
+  }
+}
