@@ -14,6 +14,7 @@
 #include "harness.h"
 #include "run_body.h"
 #include "seats/seats.h"
+#include "settings_record.h"
 
 namespace {
 // Player p of the flat field becomes a computer of a level, its turn not yet begun.
@@ -59,3 +60,28 @@ TEST(Planner, EveryLevelPlansItsTurnInBoundedTimeWhateverTheGravity) {
     }
   }
 }
+
+// Eight computers on nearly flat land with a fortune to spend (levels 3,1,1,3,2,1,1,1): under
+// these settings the last two once fired the same miss for ever, and with no gravity or an
+// upward one many tournaments never ended. Each tournament of ten rounds ends by itself.
+class Computers_Alone : public testing::TestWithParam<float> {};
+
+TEST_P(Computers_Alone, TheirTournamentEnds) {
+  const float gravity = GetParam();
+  std::string script = "key Enter\nkey Enter\nkey Enter\n" + Keys("Down", 5) + "key Enter\n";
+  for (int level : {3, 1, 1, 3, 2, 1, 1, 1}) script += Keys("Right", level) + "key Enter\n";
+  script += "idle 400000\nstate end.txt\nquit\n";
+  Next_Settings() = Settings_Record{};
+  Next_Settings().gravity = gravity;
+  Next_Settings().steepness = 1;
+  Next_Settings().initial_cash = 20000;
+  Next_Settings().players = 8;
+  const Game_Run run = Run_Game(script, nullptr, Write_Next_Settings, 1085);
+  ASSERT_EQ(run.status, 0);
+  const std::string end = run.Read("end.txt");
+  ASSERT_EQ(State_Value(end, "Gravity"), testing::PrintToString(gravity));
+  EXPECT_EQ(State_Value(end, "GameNumber"), "11") << "all ten rounds played";
+  EXPECT_EQ(State_Value(end, "PlayerKind(8)"), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Planner, Computers_Alone, testing::Values(9.8f, 0.0f, -50.0f));
