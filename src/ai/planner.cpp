@@ -165,9 +165,7 @@ bool Spent(const Aim_Memory& m, int x, int y) {
 
 // A miss worth firing: it ends on the battlefield (a shell that leaves at a side moves no land),
 // where the computer's shells have not already fallen in vain.
-bool Worth_Firing(const Aim_Memory& m, const Try& t) {
-  return t.ends && t.x >= 1 && t.x <= 318 && !Spent(m, t.x, t.y);
-}
+bool Worth_Firing(const Aim_Memory& m, const Try& t) { return t.ends && t.x >= 1 && t.x <= 318 && !Spent(m, t.x, t.y); }
 
 // Passes of the aiming loop from the present barrel and power to a try's: both move at once.
 int Passes(int player, int angle, int power) {
