@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "ai/kinds.h"
 #include "ai/planner.h"
 #include "battlefield/status_bar.h"
 #include "core/state.h"
 #include "field.h"
+#include "flow/round.h"
 #include "harness.h"
 #include "run_body.h"
 #include "seats/seats.h"
@@ -85,3 +88,40 @@ TEST_P(Computers_Alone, TheirTournamentEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Planner, Computers_Alone, testing::Values(9.8f, 0.0f, -50.0f));
+
+TEST(Planner, NoLevelFiresAtTheSamePointMoreThanTwice) {
+  // A hill between player 1 and its enemy, and a wind against it that no shell of its own beats:
+  // every shot it can fire is a miss. It plays twelve turns in a row (the enemy never gets one),
+  // each fired as the round fires it; its shells may fall anywhere but at one point again and
+  // again.
+  constexpr int Turns = 12;
+  for (int level = 1; level <= Computer_Levels; ++level) {
+    std::map<std::pair<int, int>, int> landings;
+    bool enemy_lives = true;
+    const Game_Run run = Run_Body([&] {
+      field::Flat(2);
+      Fill_Box(60, 70, 95, 149, Colour_Land);
+      field::Place(2, 230, 140);
+      Wind = -10;
+      Make_Computer(1, level);
+      Make_Computer(2, 1);
+      for (int turn = 0; turn < Turns; ++turn) {
+        double ms = 0;
+        const Turn_Plan plan = Timed_Plan(ms);
+        Erase_Aim(1);
+        TankAngle(1) = static_cast<Integer>(plan.angle);
+        TankPower(1) = static_cast<Integer>(plan.power);
+        CurrentWeapon = static_cast<Integer>(plan.weapon);
+        Draw_Aim();
+        Note_Shot_Fired(plan);
+        Fire_Shot();
+        ++landings[{ShotX, ShotY}];
+      }
+      enemy_lives = TankModel(2) != -1;
+    });
+    ASSERT_EQ(run.status, 0) << level;
+    ASSERT_TRUE(enemy_lives) << level << ": the enemy was out of reach";
+    for (const auto& [at, shells] : landings)
+      EXPECT_LE(shells, 2) << "level " << level << ": shells at " << at.first << "," << at.second;
+  }
+}
