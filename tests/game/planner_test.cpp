@@ -13,6 +13,7 @@
 #include "battlefield/status_bar.h"
 #include "core/state.h"
 #include "field.h"
+#include "first_turn.h"
 #include "flow/round.h"
 #include "harness.h"
 #include "run_body.h"
@@ -20,6 +21,13 @@
 #include "settings_record.h"
 
 namespace {
+// The watch of the first turn is asked before the game's own hands, which every run installs.
+class Watching_Hand_First : public testing::Environment {
+ public:
+  void SetUp() override { Install_Hand(first_turn::Watching_Hand()); }
+};
+testing::Environment* const Watching = testing::AddGlobalTestEnvironment(new Watching_Hand_First);
+
 // Player p of the flat field becomes a computer of a level, its turn not yet begun.
 void Make_Computer(int p, int level) {
   Reset_Seat(p);
@@ -124,4 +132,26 @@ TEST(Planner, NoLevelFiresAtTheSamePointMoreThanTwice) {
     for (const auto& [at, shells] : landings)
       EXPECT_LE(shells, 2) << "level " << level << ": shells at " << at.first << "," << at.second;
   }
+}
+
+TEST(Planner, TheStrongestDestroysAStillEnemyInItsFirstTurnWheneverAShotOfItsCan) {
+  // Real rounds with the default settings. On seeds 2, 3, 9 and 10 it raises its shield: there a
+  // wind of 6 to 10 against it, stronger than gravity's pull, turns every shell it can aim back
+  // before a hill or short of the person, so no shot of its weapons reaches.
+  int in_reach = 0;
+  for (std::uint32_t seed = 1; seed <= 10; ++seed) {
+    first_turn::Arm();
+    const Game_Run run = Run_Game(first_turn::Script(), nullptr, nullptr, seed);
+    ASSERT_EQ(run.status, 0) << seed;
+    const first_turn::Outcome r = first_turn::Result();
+    ASSERT_TRUE(r.seen) << seed;
+    const bool named = seed == 2 || seed == 3 || seed == 9 || seed == 10;
+    EXPECT_EQ(r.reach, !named) << "seed " << seed;
+    if (r.reach) {
+      EXPECT_TRUE(r.killed) << "seed " << seed;
+    }
+    EXPECT_FALSE(r.reach && r.shielded) << "seed " << seed << ": a shield with a kill in reach";
+    in_reach += r.reach;
+  }
+  EXPECT_EQ(in_reach, 6);
 }
