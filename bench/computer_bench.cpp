@@ -6,6 +6,10 @@
 //              enemy it chooses, counted only where some shot of the cannon can destroy an
 //              enemy; the shot is fired with the game's real flight. With it, the thinking
 //              time of every level on the same battlefields (CPU time of one turn's choice).
+//  first       the strongest level's first turn in 200 real rounds with the default settings
+//              (seeds 1..200 of the headless runner: the menus, the ACE first after its
+//              shopping, a person who never moves), counted where some shot of its weapons can
+//              destroy the person; and how often it raised a shield where one could.
 //  ladder      200 duels of one round for each pair of neighbouring levels, each level first in
 //              half of them: how often the stronger wins.
 //  tournament  eight computers, ten rounds: real seconds, and game seconds per real second.
@@ -18,22 +22,23 @@
 #include <vector>
 
 #include "ai/planner.h"
-#include "flow/round.h"
 #include "battlefield/status_bar.h"
 #include "battlefield/tanks.h"
 #include "battlefield/terrain.h"
 #include "core/numeric.h"
-#include "flow/program.h"
 #include "core/state.h"
-#include "flow/tournament.h"
 #include "damage/damage.h"
+#include "first_turn.h"
+#include "flow/program.h"
+#include "flow/round.h"
+#include "flow/tournament.h"
 #include "host/host.h"
 #include "host/host_headless.h"
 #include "screen/font.h"
 #include "screen/graphics.h"
 #include "screen/input.h"
-#include "weapons/flight.h"
 #include "seats/seats.h"
+#include "weapons/flight.h"
 
 namespace {
 double Cpu_Seconds() {
@@ -147,6 +152,33 @@ void Aim() {
                 Percentile(think_ms[level], 1.0));
 }
 
+// ---- first
+
+void First() {
+  constexpr int Rounds = 200;
+  int kills = 0, reachable = 0, shields_in_reach = 0, shields = 0;
+  for (int seed = 1; seed <= Rounds; ++seed) {
+    Headless_Options options;
+    options.out_dir = "/tmp";
+    options.seed = static_cast<std::uint32_t>(seed);
+    options.script = first_turn::Script();
+    first_turn::Arm();
+    Headless_Run(options, Main_Program, Format_Game_State);
+    const first_turn::Outcome r = first_turn::Result();
+    if (!r.seen) std::printf("seed %d: the computer's turn never began\n", seed);
+    shields += r.shielded;
+    if (!r.reach) continue;
+    ++reachable;
+    kills += r.killed;
+    shields_in_reach += r.shielded;
+    if (!r.killed) std::printf("seed %d: a kill in reach was missed\n", seed);
+  }
+  std::printf(
+      "strongest level, first turn of %d real rounds: destroyed the person in %d of %d where a shot of its "
+      "weapons could (%.1f %%); %d without a kill in reach; shields raised %d, with a kill in reach %d\n",
+      Rounds, kills, reachable, 100.0 * kills / std::max(1, reachable), Rounds - reachable, shields, shields_in_reach);
+}
+
 // ---- ladder and tournament: whole tournaments through the name-entry screen
 
 bool finished = false;
@@ -187,20 +219,24 @@ void Ladder() {
       options.out_dir = "/tmp";
       options.seed = static_cast<std::uint32_t>(1000 * weak + d);
       options.script = Entry_Script(duel_levels, 2L * 3600 * 40);  // two game hours at most
-      Headless_Run(options, [] { Tournament_Body(2, 1); }, Format_Game_State);
+      Headless_Run(
+          options, [] { Tournament_Body(2, 1); }, Format_Game_State);
       game_seconds += Headless_Virtual_Seconds();
       if (!finished) {
         ++drawn;
         continue;
       }
       const int winner = RoundRanking(1) == PlayerName(1) ? 1 : 2;
-      if (duel_levels[static_cast<std::size_t>(winner - 1)] > weak) ++stronger;
-      else ++weaker;
+      if (duel_levels[static_cast<std::size_t>(winner - 1)] > weak)
+        ++stronger;
+      else
+        ++weaker;
     }
-    std::printf("ladder %s (%d) against %s (%d): the stronger won %d of %d (%.1f %%), the weaker %d, unfinished %d; "
-                "%.0f game seconds a duel\n",
-                Level_Rules_Of(weak + 1).name, weak + 1, Level_Rules_Of(weak).name, weak, stronger, Duels,
-                100.0 * stronger / Duels, weaker, drawn, game_seconds / Duels);
+    std::printf(
+        "ladder %s (%d) against %s (%d): the stronger won %d of %d (%.1f %%), the weaker %d, unfinished %d; "
+        "%.0f game seconds a duel\n",
+        Level_Rules_Of(weak + 1).name, weak + 1, Level_Rules_Of(weak).name, weak, stronger, Duels,
+        100.0 * stronger / Duels, weaker, drawn, game_seconds / Duels);
   }
 }
 
@@ -210,19 +246,23 @@ void Tournament() {
   options.seed = 8;
   options.script = Entry_Script({1, 2, 3, 4, 1, 2, 3, 4}, 24L * 3600 * 40);
   const auto t0 = std::chrono::steady_clock::now();
-  Headless_Run(options, [] { Tournament_Body(8, 10); }, Format_Game_State);
+  Headless_Run(
+      options, [] { Tournament_Body(8, 10); }, Format_Game_State);
   const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   const double game = Headless_Virtual_Seconds();
-  std::printf("tournament of 8 computers, 10 rounds: %s, %.2f real seconds, %.0f game seconds, %.0f game seconds per "
-              "real second; winner %s\n",
-              finished ? "finished" : "NOT FINISHED", real, game, game / real, RankName(1).c_str());
+  std::printf(
+      "tournament of 8 computers, 10 rounds: %s, %.2f real seconds, %.0f game seconds, %.0f game seconds per "
+      "real second; winner %s\n",
+      finished ? "finished" : "NOT FINISHED", real, game, game / real, RankName(1).c_str());
 }
 }  // namespace
 
 int main(int argc, char** argv) {
+  Install_Hand(first_turn::Watching_Hand());  // asked first: it only looks
   Install_Seat_Hands();
   const std::string part = argc > 1 ? argv[1] : "all";
   if (part == "all" || part == "aim") Aim();
+  if (part == "all" || part == "first") First();
   if (part == "all" || part == "ladder") Ladder();
   if (part == "all" || part == "tournament") Tournament();
   return 0;
