@@ -117,7 +117,8 @@ void Aim_Body() {
   Load_Font();
   WeaponCount = 0;
   for (int n = 0; n < Battlefields; ++n) {
-    Read_Key();  // a moment the game asks for input: the runner sees the game is alive
+    Wait_Delay(1);  // the runner's idle rule: a loop that draws by itself waits every pass
+    Read_Key();     // a moment the game asks for input: the runner sees the game is alive
     New_Battlefield(n);
     for (int level = 1; level <= Computer_Levels; ++level) {
       PlayerKind(CurrentPlayer) = static_cast<Integer>(level);
