@@ -3,7 +3,7 @@
 // futile shot fired again and again, and rounds of computers alone that always end.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <ctime>
 #include <map>
 #include <string>
 #include <utility>
@@ -34,14 +34,21 @@ void Make_Computer(int p, int level) {
   PlayerKind(p) = static_cast<Integer>(level);
 }
 
-// The current player's plan as its turn starts, and the time it took.
+double Cpu_Ms() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// The current player's plan as its turn starts, and the CPU time it took (a busy machine's
+// other work does not count).
 Turn_Plan Timed_Plan(double& ms) {
   CurrentWeapon = 0;
   Draw_Status_Bar();
   Draw_Aim();
-  const auto t0 = std::chrono::steady_clock::now();
+  const double t0 = Cpu_Ms();
   const Turn_Plan plan = Plan_Turn();
-  ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  ms = Cpu_Ms() - t0;
   Erase_Aim(CurrentPlayer);
   return plan;
 }
