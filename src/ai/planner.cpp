@@ -24,7 +24,7 @@ using namespace Weapon;
 constexpr Level_Rules Levels[Computer_Levels] = {
     {"ROOKIE", 15, 6, 75.0, 0.8, false},
     {"GUNNER", 10, 4, 28.0, 0.55, false},
-    {"SNIPER", 5, 2, 14.0, 0.45, false},
+    {"SNIPER", 5, 2, 21.0, 0.5, false},
     {"ACE", 5, 2, 0.0, 0.0, true},
 };
 
