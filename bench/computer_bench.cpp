@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The computer players, measured on the headless host. Run it in the run directory (it needs
-// DATA), e.g. through bench/run; `computer_bench aim|ladder|tournament` runs one part.
+// DATA), e.g. through bench/run; `computer_bench aim|first|ladder|newcomer|tournament` runs
+// one part (the ladder includes the newcomer's duels).
 //
 //  aim         the strongest level's first shot over 1000 random battlefields and winds, at the
 //              enemy it chooses, counted only where some shot of the cannon can destroy an
@@ -15,6 +16,7 @@
 //  tournament  eight computers, ten rounds: real seconds, and game seconds per real second.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -36,6 +38,7 @@
 #include "host/host_headless.h"
 #include "screen/font.h"
 #include "screen/graphics.h"
+#include "screen/hand.h"
 #include "screen/input.h"
 #include "seats/seats.h"
 #include "weapons/flight.h"
@@ -208,6 +211,77 @@ std::string Entry_Script(const std::vector<int>& levels, long idle_units) {
 
 std::vector<int> duel_levels;
 
+// The newcomer plays every person's seat: it leaves the shop at once and aims with held arrows.
+struct Newcomer {
+  int target = 0;
+  double distance = 0;  // how far it means to throw, corrected after each miss
+  int angle = 45, power = 10;
+  bool fired = false;  // its shell flew last: where it fell is seen at the next turn
+  Hand_Place place = Hand_Place::Name_Entry;
+};
+Newcomer newcomer;
+
+double Centre(int i) { return TankX(i) + 4.5; }
+
+// The power that throws a shell at 45 degrees this far on level ground, as the arrows give it.
+int Power_For(double distance) {
+  const double power = std::sqrt(std::max(0.0, 2 * 0.1 * Gravity * distance));
+  return std::clamp(2 * static_cast<int>(Round(power / 2)), 0, 250);
+}
+
+bool Newcomer_Take(Hand_Place place, int player) {
+  Newcomer& n = newcomer;
+  if (place == Hand_Place::Aiming && n.fired) {
+    n.fired = false;
+    const int me = n.target == 1 ? 2 : 1;
+    const double beyond = (ShotX - Centre(n.target)) * (Centre(n.target) > Centre(me) ? 1 : -1);
+    n.distance -= beyond / 2;
+  }
+  if (PlayerKind(player) != 0 || (place != Hand_Place::Shop && place != Hand_Place::Aiming)) return false;
+  n.place = place;
+  if (place == Hand_Place::Aiming) {
+    const int enemy = player == 1 ? 2 : 1;
+    if (enemy != n.target) {
+      n.target = enemy;
+      n.distance = std::fabs(Centre(enemy) - Centre(player));
+    }
+    n.angle = Centre(enemy) > Centre(player) ? 45 : 135;
+    n.power = Power_For(n.distance);
+  }
+  return true;
+}
+void Newcomer_Release(Hand_Place) {}
+std::string Newcomer_Key(const std::string&) {
+  if (newcomer.place == Hand_Place::Shop) {
+    Wait_Delay(1);  // a look at the shop, as a person takes one
+    return "\r";
+  }
+  const int p = CurrentPlayer;
+  if (TankAngle(p) != newcomer.angle || TankPower(p) != newcomer.power) return "";
+  newcomer.fired = true;
+  return " ";
+}
+void Newcomer_Hold() {
+  const int p = CurrentPlayer;
+  KeyDown(Scan_Up) = TankAngle(p) < newcomer.angle;
+  KeyDown(Scan_Down) = TankAngle(p) > newcomer.angle;
+  KeyDown(Scan_Left) = TankPower(p) > newcomer.power;
+  KeyDown(Scan_Right) = TankPower(p) < newcomer.power;
+}
+void Newcomer_Shown(bool) {}
+void Newcomer_Limit(const Mouse_Limit&) {}
+int Newcomer_Zero() { return 0; }
+constexpr Player_Hand Newcomer_Hand = {Newcomer_Take,  Newcomer_Release, Newcomer_Key,  Newcomer_Hold, Newcomer_Shown,
+                                       Newcomer_Limit, Newcomer_Zero,    Newcomer_Zero, Newcomer_Zero};
+
+// The winner of a duel whose round is decided, 0 while both tanks live. A person in the game
+// keeps the round's last waits open, so the round is judged by its tanks.
+int Duel_Winner() {
+  if (TankModel(1) != -1 && TankModel(2) != -1) return 0;
+  return TankModel(1) != -1 ? 1 : 2;
+}
+
+void Newcomer_Only();
 void Ladder() {
   constexpr int Duels = 200;
   for (int weak = 1; weak < Computer_Levels; ++weak) {
@@ -223,11 +297,11 @@ void Ladder() {
       Headless_Run(
           options, [] { Tournament_Body(2, 1); }, Format_Game_State);
       game_seconds += Headless_Virtual_Seconds();
-      if (!finished) {
+      const int winner = Duel_Winner();
+      if (winner == 0) {
         ++drawn;
         continue;
       }
-      const int winner = RoundRanking(1) == PlayerName(1) ? 1 : 2;
       if (duel_levels[static_cast<std::size_t>(winner - 1)] > weak)
         ++stronger;
       else
@@ -238,6 +312,38 @@ void Ladder() {
         "%.0f game seconds a duel\n",
         Level_Rules_Of(weak + 1).name, weak + 1, Level_Rules_Of(weak).name, weak, stronger, Duels,
         100.0 * stronger / Duels, weaker, drawn, game_seconds / Duels);
+  }
+  Newcomer_Only();
+}
+void Newcomer_Only() {
+  constexpr int Duels = 200;
+  for (int level = 1; level <= Computer_Levels; ++level) {
+    int computer = 0, person = 0, drawn = 0;
+    for (int d = 0; d < Duels; ++d) {
+      duel_levels = d % 2 == 0 ? std::vector<int>{level, 0} : std::vector<int>{0, level};
+      newcomer = Newcomer{};
+      Headless_Options options;
+      options.out_dir = "/tmp";
+      options.seed = static_cast<std::uint32_t>(7000 + 1000 * level + d);
+      // The person's Enter every game second ends the waits a round keeps open for a person.
+      std::string script = Entry_Script(duel_levels, 0);
+      script.erase(script.rfind("idle"));
+      for (int second = 0; second < 1200; ++second) script += "idle 40\nkey Enter\n";
+      options.script = script + "quit\n";
+      Headless_Run(
+          options, [] { Tournament_Body(2, 1); }, Format_Game_State);
+      const int winner = Duel_Winner();
+      if (winner == 0)
+        ++drawn;
+      else if (duel_levels[static_cast<std::size_t>(winner - 1)] > 0)
+        ++computer;
+      else
+        ++person;
+    }
+    std::printf(
+        "ladder %s (%d) against the newcomer: the computer won %d of %d (%.1f %%), the newcomer %d, "
+        "unfinished %d\n",
+        Level_Rules_Of(level).name, level, computer, Duels, 100.0 * computer / Duels, person, drawn);
   }
 }
 
@@ -260,11 +366,13 @@ void Tournament() {
 
 int main(int argc, char** argv) {
   Install_Hand(first_turn::Watching_Hand());  // asked first: it only looks
+  Install_Hand(Newcomer_Hand);                // every person's seat in the ladder's duels
   Install_Seat_Hands();
   const std::string part = argc > 1 ? argv[1] : "all";
   if (part == "all" || part == "aim") Aim();
   if (part == "all" || part == "first") First();
   if (part == "all" || part == "ladder") Ladder();
+  if (part == "newcomer") Newcomer_Only();
   if (part == "all" || part == "tournament") Tournament();
   return 0;
 }
