@@ -1,16 +1,22 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The computer players, measured on the headless host. Run it in the run directory (it needs
-// DATA), e.g. through bench/run; `computer_bench aim|ladder|tournament` runs one part.
+// DATA), e.g. through bench/run; `computer_bench aim|first|ladder|newcomer|tournament` runs
+// one part (the ladder includes the newcomer's duels).
 //
 //  aim         the strongest level's first shot over 1000 random battlefields and winds, at the
 //              enemy it chooses, counted only where some shot of the cannon can destroy an
 //              enemy; the shot is fired with the game's real flight. With it, the thinking
 //              time of every level on the same battlefields (CPU time of one turn's choice).
+//  first       the strongest level's first turn in 200 real rounds with the default settings
+//              (seeds 1..200 of the headless runner: the menus, the ACE first after its
+//              shopping, a person who never moves), counted where some shot of its weapons can
+//              destroy the person; and how often it raised a shield where one could.
 //  ladder      200 duels of one round for each pair of neighbouring levels, each level first in
 //              half of them: how often the stronger wins.
 //  tournament  eight computers, ten rounds: real seconds, and game seconds per real second.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -18,22 +24,24 @@
 #include <vector>
 
 #include "ai/planner.h"
-#include "flow/round.h"
 #include "battlefield/status_bar.h"
 #include "battlefield/tanks.h"
 #include "battlefield/terrain.h"
 #include "core/numeric.h"
-#include "flow/program.h"
 #include "core/state.h"
-#include "flow/tournament.h"
 #include "damage/damage.h"
+#include "first_turn.h"
+#include "flow/program.h"
+#include "flow/round.h"
+#include "flow/tournament.h"
 #include "host/host.h"
 #include "host/host_headless.h"
 #include "screen/font.h"
 #include "screen/graphics.h"
+#include "screen/hand.h"
 #include "screen/input.h"
-#include "weapons/flight.h"
 #include "seats/seats.h"
+#include "weapons/flight.h"
 
 namespace {
 double Cpu_Seconds() {
@@ -112,7 +120,8 @@ void Aim_Body() {
   Load_Font();
   WeaponCount = 0;
   for (int n = 0; n < Battlefields; ++n) {
-    Read_Key();  // a moment the game asks for input: the runner sees the game is alive
+    Wait_Delay(1);  // the runner's idle rule: a loop that draws by itself waits every pass
+    Read_Key();     // a moment the game asks for input: the runner sees the game is alive
     New_Battlefield(n);
     for (int level = 1; level <= Computer_Levels; ++level) {
       PlayerKind(CurrentPlayer) = static_cast<Integer>(level);
@@ -147,6 +156,33 @@ void Aim() {
                 Percentile(think_ms[level], 1.0));
 }
 
+// ---- first
+
+void First() {
+  constexpr int Rounds = 200;
+  int kills = 0, reachable = 0, shields_in_reach = 0, shields = 0;
+  for (int seed = 1; seed <= Rounds; ++seed) {
+    Headless_Options options;
+    options.out_dir = "/tmp";
+    options.seed = static_cast<std::uint32_t>(seed);
+    options.script = first_turn::Script();
+    first_turn::Arm();
+    Headless_Run(options, Main_Program, Format_Game_State);
+    const first_turn::Outcome r = first_turn::Result();
+    if (!r.seen) std::printf("seed %d: the computer's turn never began\n", seed);
+    shields += r.shielded;
+    if (!r.reach) continue;
+    ++reachable;
+    kills += r.killed;
+    shields_in_reach += r.shielded;
+    if (!r.killed) std::printf("seed %d: a kill in reach was missed\n", seed);
+  }
+  std::printf(
+      "strongest level, first turn of %d real rounds: destroyed the person in %d of %d where a shot of its "
+      "weapons could (%.1f %%); %d without a kill in reach; shields raised %d, with a kill in reach %d\n",
+      Rounds, kills, reachable, 100.0 * kills / std::max(1, reachable), Rounds - reachable, shields, shields_in_reach);
+}
+
 // ---- ladder and tournament: whole tournaments through the name-entry screen
 
 bool finished = false;
@@ -175,6 +211,77 @@ std::string Entry_Script(const std::vector<int>& levels, long idle_units) {
 
 std::vector<int> duel_levels;
 
+// The newcomer plays every person's seat: it leaves the shop at once and aims with held arrows.
+struct Newcomer {
+  int target = 0;
+  double distance = 0;  // how far it means to throw, corrected after each miss
+  int angle = 45, power = 10;
+  bool fired = false;  // its shell flew last: where it fell is seen at the next turn
+  Hand_Place place = Hand_Place::Name_Entry;
+};
+Newcomer newcomer;
+
+double Centre(int i) { return TankX(i) + 4.5; }
+
+// The power that throws a shell at 45 degrees this far on level ground, as the arrows give it.
+int Power_For(double distance) {
+  const double power = std::sqrt(std::max(0.0, 2 * 0.1 * Gravity * distance));
+  return std::clamp(2 * static_cast<int>(Round(power / 2)), 0, 250);
+}
+
+bool Newcomer_Take(Hand_Place place, int player) {
+  Newcomer& n = newcomer;
+  if (place == Hand_Place::Aiming && n.fired) {
+    n.fired = false;
+    const int me = n.target == 1 ? 2 : 1;
+    const double beyond = (ShotX - Centre(n.target)) * (Centre(n.target) > Centre(me) ? 1 : -1);
+    n.distance -= beyond / 2;
+  }
+  if (PlayerKind(player) != 0 || (place != Hand_Place::Shop && place != Hand_Place::Aiming)) return false;
+  n.place = place;
+  if (place == Hand_Place::Aiming) {
+    const int enemy = player == 1 ? 2 : 1;
+    if (enemy != n.target) {
+      n.target = enemy;
+      n.distance = std::fabs(Centre(enemy) - Centre(player));
+    }
+    n.angle = Centre(enemy) > Centre(player) ? 45 : 135;
+    n.power = Power_For(n.distance);
+  }
+  return true;
+}
+void Newcomer_Release(Hand_Place) {}
+std::string Newcomer_Key(const std::string&) {
+  if (newcomer.place == Hand_Place::Shop) {
+    Wait_Delay(1);  // a look at the shop, as a person takes one
+    return "\r";
+  }
+  const int p = CurrentPlayer;
+  if (TankAngle(p) != newcomer.angle || TankPower(p) != newcomer.power) return "";
+  newcomer.fired = true;
+  return " ";
+}
+void Newcomer_Hold() {
+  const int p = CurrentPlayer;
+  KeyDown(Scan_Up) = TankAngle(p) < newcomer.angle;
+  KeyDown(Scan_Down) = TankAngle(p) > newcomer.angle;
+  KeyDown(Scan_Left) = TankPower(p) > newcomer.power;
+  KeyDown(Scan_Right) = TankPower(p) < newcomer.power;
+}
+void Newcomer_Shown(bool) {}
+void Newcomer_Limit(const Mouse_Limit&) {}
+int Newcomer_Zero() { return 0; }
+constexpr Player_Hand Newcomer_Hand = {Newcomer_Take,  Newcomer_Release, Newcomer_Key,  Newcomer_Hold, Newcomer_Shown,
+                                       Newcomer_Limit, Newcomer_Zero,    Newcomer_Zero, Newcomer_Zero};
+
+// The winner of a duel whose round is decided, 0 while both tanks live. A person in the game
+// keeps the round's last waits open, so the round is judged by its tanks.
+int Duel_Winner() {
+  if (TankModel(1) != -1 && TankModel(2) != -1) return 0;
+  return TankModel(1) != -1 ? 1 : 2;
+}
+
+void Newcomer_Only();
 void Ladder() {
   constexpr int Duels = 200;
   for (int weak = 1; weak < Computer_Levels; ++weak) {
@@ -187,20 +294,56 @@ void Ladder() {
       options.out_dir = "/tmp";
       options.seed = static_cast<std::uint32_t>(1000 * weak + d);
       options.script = Entry_Script(duel_levels, 2L * 3600 * 40);  // two game hours at most
-      Headless_Run(options, [] { Tournament_Body(2, 1); }, Format_Game_State);
+      Headless_Run(
+          options, [] { Tournament_Body(2, 1); }, Format_Game_State);
       game_seconds += Headless_Virtual_Seconds();
-      if (!finished) {
+      const int winner = Duel_Winner();
+      if (winner == 0) {
         ++drawn;
         continue;
       }
-      const int winner = RoundRanking(1) == PlayerName(1) ? 1 : 2;
-      if (duel_levels[static_cast<std::size_t>(winner - 1)] > weak) ++stronger;
-      else ++weaker;
+      if (duel_levels[static_cast<std::size_t>(winner - 1)] > weak)
+        ++stronger;
+      else
+        ++weaker;
     }
-    std::printf("ladder %s (%d) against %s (%d): the stronger won %d of %d (%.1f %%), the weaker %d, unfinished %d; "
-                "%.0f game seconds a duel\n",
-                Level_Rules_Of(weak + 1).name, weak + 1, Level_Rules_Of(weak).name, weak, stronger, Duels,
-                100.0 * stronger / Duels, weaker, drawn, game_seconds / Duels);
+    std::printf(
+        "ladder %s (%d) against %s (%d): the stronger won %d of %d (%.1f %%), the weaker %d, unfinished %d; "
+        "%.0f game seconds a duel\n",
+        Level_Rules_Of(weak + 1).name, weak + 1, Level_Rules_Of(weak).name, weak, stronger, Duels,
+        100.0 * stronger / Duels, weaker, drawn, game_seconds / Duels);
+  }
+  Newcomer_Only();
+}
+void Newcomer_Only() {
+  constexpr int Duels = 200;
+  for (int level = 1; level <= Computer_Levels; ++level) {
+    int computer = 0, person = 0, drawn = 0;
+    for (int d = 0; d < Duels; ++d) {
+      duel_levels = d % 2 == 0 ? std::vector<int>{level, 0} : std::vector<int>{0, level};
+      newcomer = Newcomer{};
+      Headless_Options options;
+      options.out_dir = "/tmp";
+      options.seed = static_cast<std::uint32_t>(7000 + 1000 * level + d);
+      // The person's Enter every game second ends the waits a round keeps open for a person.
+      std::string script = Entry_Script(duel_levels, 0);
+      script.erase(script.rfind("idle"));
+      for (int second = 0; second < 1200; ++second) script += "idle 40\nkey Enter\n";
+      options.script = script + "quit\n";
+      Headless_Run(
+          options, [] { Tournament_Body(2, 1); }, Format_Game_State);
+      const int winner = Duel_Winner();
+      if (winner == 0)
+        ++drawn;
+      else if (duel_levels[static_cast<std::size_t>(winner - 1)] > 0)
+        ++computer;
+      else
+        ++person;
+    }
+    std::printf(
+        "ladder %s (%d) against the newcomer: the computer won %d of %d (%.1f %%), the newcomer %d, "
+        "unfinished %d\n",
+        Level_Rules_Of(level).name, level, computer, Duels, 100.0 * computer / Duels, person, drawn);
   }
 }
 
@@ -210,20 +353,26 @@ void Tournament() {
   options.seed = 8;
   options.script = Entry_Script({1, 2, 3, 4, 1, 2, 3, 4}, 24L * 3600 * 40);
   const auto t0 = std::chrono::steady_clock::now();
-  Headless_Run(options, [] { Tournament_Body(8, 10); }, Format_Game_State);
+  Headless_Run(
+      options, [] { Tournament_Body(8, 10); }, Format_Game_State);
   const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   const double game = Headless_Virtual_Seconds();
-  std::printf("tournament of 8 computers, 10 rounds: %s, %.2f real seconds, %.0f game seconds, %.0f game seconds per "
-              "real second; winner %s\n",
-              finished ? "finished" : "NOT FINISHED", real, game, game / real, RankName(1).c_str());
+  std::printf(
+      "tournament of 8 computers, 10 rounds: %s, %.2f real seconds, %.0f game seconds, %.0f game seconds per "
+      "real second; winner %s\n",
+      finished ? "finished" : "NOT FINISHED", real, game, game / real, RankName(1).c_str());
 }
 }  // namespace
 
 int main(int argc, char** argv) {
+  Install_Hand(first_turn::Watching_Hand());  // asked first: it only looks
+  Install_Hand(Newcomer_Hand);                // every person's seat in the ladder's duels
   Install_Seat_Hands();
   const std::string part = argc > 1 ? argv[1] : "all";
   if (part == "all" || part == "aim") Aim();
+  if (part == "all" || part == "first") First();
   if (part == "all" || part == "ladder") Ladder();
+  if (part == "newcomer") Newcomer_Only();
   if (part == "all" || part == "tournament") Tournament();
   return 0;
 }

@@ -24,17 +24,18 @@ using namespace Weapon;
 constexpr Level_Rules Levels[Computer_Levels] = {
     {"ROOKIE", 15, 6, 75.0, 0.8, false},
     {"GUNNER", 10, 4, 28.0, 0.55, false},
-    {"SNIPER", 5, 2, 14.0, 0.45, false},
+    {"SNIPER", 5, 2, 21.0, 0.5, false},
     {"ACE", 5, 2, 0.0, 0.0, true},
 };
 
 // What each computer has seen of its own shells this round: how many fell at which enemy,
-// and where that enemy stood then.
+// and where that enemy stood then; and where each shell fell that was not meant to destroy.
 struct Aim_Memory {
   int game = -1;
   int target = 0;
   int seen = 0;
   int target_x = 0, target_y = 0;
+  std::vector<std::pair<int, int>> misses;
 };
 Aim_Memory memory[9];
 
@@ -150,6 +151,22 @@ struct Try {
   int x, y;
 };
 
+// Two shells of its own that fell within this many pixels of a point make it a spent point:
+// one more there would change nothing.
+constexpr int Spent_Reach = 3;
+constexpr int Spent_Misses = 2;
+
+bool Spent(const Aim_Memory& m, int x, int y) {
+  const auto near = [&](const std::pair<int, int>& miss) {
+    return std::abs(miss.first - x) <= Spent_Reach && std::abs(miss.second - y) <= Spent_Reach;
+  };
+  return std::count_if(m.misses.begin(), m.misses.end(), near) >= Spent_Misses;
+}
+
+// A miss worth firing: it ends on the battlefield (a shell that leaves at a side moves no land),
+// where the computer's shells have not already fallen in vain.
+bool Worth_Firing(const Aim_Memory& m, const Try& t) { return t.ends && t.x >= 1 && t.x <= 318 && !Spent(m, t.x, t.y); }
+
 // Passes of the aiming loop from the present barrel and power to a try's: both move at once.
 int Passes(int player, int angle, int power) {
   return std::max(std::abs(angle - TankAngle(player)) / 5, std::abs(power - TankPower(player)) / 2);
@@ -212,7 +229,7 @@ bool Find_Landing(int player, int& x, int& y) {
 
 // The plan of a tank that no shot of its own can get away from: dig out, jump out, or fire
 // anyway at the try that ends farthest from it, which opens the land.
-Turn_Plan Escape_Plan(int player, const std::vector<Try>& tries) {
+Turn_Plan Escape_Plan(int player, const std::vector<Try>& tries, const Aim_Memory& m) {
   Turn_Plan plan;
   plan.angle = TankAngle(player);
   plan.power = TankPower(player);
@@ -237,7 +254,7 @@ Turn_Plan Escape_Plan(int player, const std::vector<Try>& tries) {
   }
   double farthest = -1;
   for (const Try& t : tries) {
-    if (!t.ends) continue;
+    if (!Worth_Firing(m, t)) continue;
     if (Shell_Outcome(Cannon, t.x, t.y, player, 0).self) continue;
     const double d = std::hypot(t.x - Centre_X(player), t.y - Centre_Y(player));
     if (d > farthest) {
@@ -305,15 +322,15 @@ bool Best_Kill(int player, const std::vector<int>& enemies, const std::vector<Tr
   return best_cost < std::numeric_limits<double>::max();
 }
 
-// The try whose impact comes nearest an aiming point, among those that spare the firer; the
-// distance goes into `distance`.
+// The try whose impact comes nearest an aiming point, among those that spare the firer and
+// destroy the enemy or are worth firing; the distance goes into `distance`.
 bool Nearest_Try(int player, int weapon, int target, double ax, double ay, const std::vector<Try>& tries,
-                 Turn_Plan& plan, double& distance) {
+                 const Aim_Memory& m, Turn_Plan& plan, double& distance) {
   distance = std::numeric_limits<double>::max();
   for (const Try& t : tries) {
     if (!t.ends) continue;
     const Outcome o = Shell_Outcome(weapon, t.x, t.y, player, target);
-    if (o.self) continue;
+    if (o.self || (!o.target && !Worth_Firing(m, t))) continue;
     const double d = std::hypot(t.x - ax, t.y - ay) + 0.01 * Passes(player, t.angle, t.power);
     if (d < distance) {
       distance = d;
@@ -388,8 +405,11 @@ void Forget_Shots() {
 
 void Note_Shot_Fired(const Turn_Plan& plan) {
   const int p = CurrentPlayer;
-  if (p < 1 || p > 8 || !plan.flies || plan.target == 0) return;
+  if (p < 1 || p > 8 || !plan.flies) return;
   Aim_Memory& m = memory[p];
+  if (m.game != GameNumber) m = Aim_Memory{.game = GameNumber, .misses = {}};
+  if (!plan.expects_kill) m.misses.emplace_back(plan.impact_x, plan.impact_y);
+  if (plan.target == 0) return;
   if (m.target != plan.target) m.seen = 0;
   m.game = GameNumber;
   m.target = plan.target;
@@ -409,7 +429,7 @@ Turn_Plan Plan_Turn() {
   if (enemies.empty()) return plan;
 
   Aim_Memory& m = memory[p];
-  if (m.game != GameNumber) m = Aim_Memory{};
+  if (m.game != GameNumber) m = Aim_Memory{.game = GameNumber, .misses = {}};
   // After three of its shells fell at the same enemy a weaker level aims as finely as any, as a
   // person settles to small corrections: its coarse choice may have no shot that hits at all.
   const bool fine = rules.finds_best_enemy || m.seen >= 3;
@@ -430,7 +450,7 @@ Turn_Plan Plan_Turn() {
   const bool gets_clear = std::any_of(tries.begin(), tries.end(), [&](const Try& t) {
     return t.ends && std::hypot(t.x - Centre_X(p), t.y - Centre_Y(p)) > 25;
   });
-  if (!gets_clear) return Escape_Plan(p, tries);
+  if (!gets_clear) return Escape_Plan(p, tries, m);
 
   if (rules.finds_best_enemy) {
     if (Best_Kill(p, enemies, tries, plan)) return plan;
@@ -439,7 +459,7 @@ Turn_Plan Plan_Turn() {
     // falls far short.
     const int target = Nearest_Enemy(p, enemies);
     double distance = 0;
-    Nearest_Try(p, Cannon, target, Centre_X(target), Centre_Y(target), tries, plan, distance);
+    Nearest_Try(p, Cannon, target, Centre_X(target), Centre_Y(target), tries, m, plan, distance);
     if (distance > 40) Boxed_In_Plan(p, plan);
     return plan;
   }
@@ -457,12 +477,12 @@ Turn_Plan Plan_Turn() {
 
   const int weapon = Weaker_Weapon(p, kind, target);
   double distance = 0;
-  if (!Nearest_Try(p, weapon, target, Centre_X(target) + error, Centre_Y(target), tries, plan, distance))
-    return Escape_Plan(p, tries);
+  if (!Nearest_Try(p, weapon, target, Centre_X(target) + error, Centre_Y(target), tries, m, plan, distance))
+    return Escape_Plan(p, tries, m);
   // Even a true aim cannot come near: a way out, if it holds one.
   double true_distance = 0;
   Turn_Plan true_plan;
-  Nearest_Try(p, weapon, target, Centre_X(target), Centre_Y(target), tries, true_plan, true_distance);
+  Nearest_Try(p, weapon, target, Centre_X(target), Centre_Y(target), tries, m, true_plan, true_distance);
   if (true_distance > 40 && kind >= 2) Boxed_In_Plan(p, plan);
   return plan;
 }

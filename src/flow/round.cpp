@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "flow/round.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ai/kinds.h"
 #include "battlefield/status_bar.h"
@@ -9,6 +11,7 @@
 #include "core/numeric.h"
 #include "core/state.h"
 #include "core/text_case.h"
+#include "damage/damage.h"
 #include "host/extended_keys.h"
 #include "host/host.h"
 #include "screen/font.h"
@@ -30,6 +33,33 @@ static_assert(std::char_traits<char>::length(Hidden_Text) == 16 && std::char_tra
 constexpr double Pulse_Step_Seconds = 0.008;
 
 int New_Wind() { return Random_Int(-MaxWind, 2 * MaxWind); }
+
+// Computers alone may come to turns that change nothing, every shell falling where it fell
+// before; after this many in a row they end the round themselves.
+constexpr int Stalemate_Turns = 50;
+
+// What a turn can change: the land, and each tank's life, place and shield.
+std::vector<std::uint8_t> Battlefield_Picture() {
+  std::vector<std::uint8_t> picture;
+  picture.reserve(320 * 179 + 8 * 4);
+  for (int y = 0; y <= 178; ++y)
+    for (int x = 0; x <= 319; ++x) picture.push_back(Read_Point(x, y) == Colour_Land);
+  for (int i = 1; i <= 8; ++i)
+    for (int v : {static_cast<int>(TankModel(i)), static_cast<int>(TankX(i)), static_cast<int>(TankY(i)),
+                  static_cast<int>(ShieldStrength(i))})
+      picture.push_back(static_cast<std::uint8_t>(v));
+  return picture;
+}
+
+// The tanks left destroy themselves in turn order from the next player's, each with its own
+// last word, until one is left: the round's winner.
+void End_Stalemate() {
+  KeepTurn = 0;
+  for (int tries = 0; tries < 8 && TanksAlive > 1; ++tries) {
+    CurrentPlayer = static_cast<Integer>(CurrentPlayer % NumPlayers + 1);
+    if (TankModel(CurrentPlayer) != -1) Destroy_Tank(CurrentPlayer);
+  }
+}
 
 void Previous_Weapon() {
   Draw_Weapon_Fields(Colour_Panel_Face);
@@ -91,6 +121,7 @@ void Start_Round() {
 void Play_Round() {
   Draw_Tanks();
   CurrentPlayer = 0;
+  int quiet_turns = 0;  // turns in a row that changed nothing, counted while only computers play
   for (;;) {
     // Turn start.
     if (KeepTurn == 1) {
@@ -142,7 +173,14 @@ void Play_Round() {
       const std::string k = Capitals(Read_Key());
       if (k == " " || k == "\r") {
         aiming.Release();
+        if (!All_Computers()) {
+          Fire_Shot();
+          break;
+        }
+        const std::vector<std::uint8_t> before = Battlefield_Picture();
         Fire_Shot();
+        quiet_turns = Battlefield_Picture() == before ? quiet_turns + 1 : 0;
+        if (quiet_turns >= Stalemate_Turns) End_Stalemate();
         break;
       }
       if (k == Key_Shift_Tab) Show_Hidden_Message();

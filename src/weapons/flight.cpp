@@ -200,8 +200,10 @@ namespace {
 // nothing is tested but the side edges, so the steps until it is about to come back down or
 // about to reach a side need no path point. FlightTime moves on by the same additions the
 // flight makes, so the step after lands on the same point. Only for a gravity that brings the
-// shell down; a few steps short of either limit every step is taken again.
-int Skip_Out_Of_Sight(int x0, int y0) {
+// shell down; a few steps short of either limit every step is taken again. At most `most`
+// steps: under a feather of gravity the shell may stay up for billions of them, and a trial
+// that long has ended unanswered anyway.
+int Skip_Out_Of_Sight(int x0, int y0, int most) {
   if (ShotY > -2 || Gravity <= 0) return 0;
   const double now = FlightTime;
   // The later time the row is -3: the shell is on its way back down there.
@@ -223,8 +225,9 @@ int Skip_Out_Of_Sight(int x0, int y0) {
       if (root > now) horizon = std::min(horizon, root);
   }
   if (x0 + VelX * now + ax * now * now < 4 || x0 + VelX * now + ax * now * now > 315) return 0;
-  const int skip = static_cast<int>((horizon - now) / Flight_Time_Step) - 3;
-  if (skip < 4) return 0;
+  const double steps = (horizon - now) / Flight_Time_Step - 3;
+  if (!(steps >= 4)) return 0;
+  const int skip = steps < most ? static_cast<int>(steps) : most;
   for (int k = 0; k < skip; ++k) FlightTime += Flight_Time_Step;
   return skip;
 }
@@ -293,7 +296,7 @@ bool Trial_Flight(int angle, int power, int most_steps, const std::uint8_t* clea
     }
     if (Never_Stops()) break;
     FlightTime += Flight_Time_Step;
-    step += ShotY < 0 ? Skip_Out_Of_Sight(x0, y0) : Skip_In_Clear_Sky(clearance, most_steps);
+    step += ShotY < 0 ? Skip_Out_Of_Sight(x0, y0, most_steps) : Skip_In_Clear_Sky(clearance, most_steps);
   }
   x = ShotX;
   y = ShotY;
