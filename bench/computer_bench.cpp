@@ -9,6 +9,9 @@
 //  ladder      200 duels of one round for each pair of neighbouring levels, each level first in
 //              half of them: how often the stronger wins.
 //  tournament  eight computers, ten rounds: real seconds, and game seconds per real second.
+//  cash        50 tournaments of five rounds, each level twice among eight computers, the seats
+//              turned one place each time: every level's final cash on average, and its rounds
+//              and tournaments won.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +19,9 @@
 #include <ctime>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "ai/planner.h"
 #include "flow/round.h"
@@ -31,6 +37,7 @@
 #include "host/host_headless.h"
 #include "screen/font.h"
 #include "screen/graphics.h"
+#include "screen/hand.h"
 #include "screen/input.h"
 #include "weapons/flight.h"
 #include "seats/seats.h"
@@ -217,13 +224,113 @@ void Tournament() {
               "real second; winner %s\n",
               finished ? "finished" : "NOT FINISHED", real, game, game / real, RankName(1).c_str());
 }
+// ---- cash: what the shopping leaves a level at a tournament's end
+
+// The rounds each seat won: a hand that plays nobody, asked first at every visit to the shop,
+// where the round before has just named its winner.
+std::vector<int> rounds_won;
+int shops_seen = 0;
+
+void Count_Winner() {
+  for (int p = 1; p <= NumPlayers && p < static_cast<int>(rounds_won.size()); ++p)
+    if (!RoundRanking(1).empty() && RoundRanking(1) == PlayerName(p)) ++rounds_won[static_cast<std::size_t>(p)];
+}
+
+bool Watch(Hand_Place place, int player) {
+  if (place == Hand_Place::Name_Entry && player == 1) shops_seen = 0;
+  if (place == Hand_Place::Shop && player == 1 && shops_seen++ > 0) Count_Winner();
+  return false;
+}
+void Watch_Nothing(Hand_Place) {}
+std::string Watch_Key(const std::string& key) { return key; }
+void Watch_Hold() {}
+void Watch_Mouse(bool) {}
+void Watch_Limit(const Mouse_Limit&) {}
+int Watch_Zero() { return 0; }
+constexpr Player_Hand Round_Watcher = {Watch,       Watch_Nothing, Watch_Key,  Watch_Hold, Watch_Mouse,
+                                       Watch_Limit, Watch_Zero,    Watch_Zero, Watch_Zero};
+
+void Counted_Tournament(int players, int games) {
+  Tournament_Body(players, games);
+  if (finished) Count_Winner();  // the last round, which no shop follows
+}
+
+// One tournament's result for each seat: its level, final cash, rounds won, tournament won.
+struct Seat_Result {
+  int level, cash, rounds, won;
+};
+
+std::vector<Seat_Result> Cash_Tournament(int t, int seats, int rounds) {
+  std::vector<int> levels;
+  for (int s = 0; s < seats; ++s) levels.push_back((s + t) % Computer_Levels + 1);
+  Headless_Options options;
+  options.out_dir = "/tmp";
+  options.seed = static_cast<std::uint32_t>(5000 + t);
+  options.script = Entry_Script(levels, 24L * 3600 * 40);
+  rounds_won.assign(static_cast<std::size_t>(seats + 1), 0);
+  static int players, games;
+  players = seats;
+  games = rounds;
+  Headless_Run(
+      options, [] { Counted_Tournament(players, games); }, Format_Game_State);
+  std::vector<Seat_Result> out;
+  if (!finished) return out;
+  for (int p = 1; p <= seats; ++p)
+    out.push_back({levels[static_cast<std::size_t>(p - 1)], static_cast<int>(Cash(p)),
+                   rounds_won[static_cast<std::size_t>(p)], RankName(1) == PlayerName(p) ? 1 : 0});
+  return out;
+}
+
+// The tournaments are shared among six processes, each sending its seats' results down a pipe.
+void Cash_Ranks() {
+  constexpr int Tournaments = 50, Rounds = 5, Seats = 2 * Computer_Levels, Workers = 6;
+  int pipes[Workers][2];
+  for (int w = 0; w < Workers; ++w) {
+    if (pipe(pipes[w]) != 0) return;
+    if (fork() == 0) {
+      close(pipes[w][0]);
+      for (int t = w; t < Tournaments; t += Workers) {
+        std::vector<Seat_Result> r = Cash_Tournament(t, Seats, Rounds);
+        if (r.empty()) r.push_back({0, 0, 0, 0});  // unfinished
+        for (const Seat_Result& s : r)
+          if (write(pipes[w][1], &s, sizeof s) != static_cast<ssize_t>(sizeof s)) _exit(1);
+      }
+      _exit(0);
+    }
+    close(pipes[w][1]);
+  }
+  double cash[Computer_Levels + 1] = {}, rounds[Computer_Levels + 1] = {};
+  int won[Computer_Levels + 1] = {}, unfinished = 0;
+  for (int w = 0; w < Workers; ++w) {
+    Seat_Result s{};
+    while (read(pipes[w][0], &s, sizeof s) == static_cast<ssize_t>(sizeof s)) {
+      if (s.level < 1 || s.level > Computer_Levels) {
+        ++unfinished;
+        continue;
+      }
+      cash[s.level] += s.cash / (2.0 * Tournaments);
+      rounds[s.level] += s.rounds;
+      won[s.level] += s.won;
+    }
+    close(pipes[w][0]);
+    wait(nullptr);
+  }
+  std::printf("cash: %d tournaments of %d rounds, each level twice among %d computers (%d unfinished)\n", Tournaments,
+              Rounds, Seats, unfinished);
+  std::printf("  level          final cash  rounds won  tournaments won\n");
+  for (int level = 1; level <= Computer_Levels; ++level)
+    std::printf("  %d %-10s %12.0f  %10.0f  %15d\n", level, Level_Rules_Of(level).name, cash[level], rounds[level],
+                won[level]);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+  Install_Hand(Round_Watcher);  // before the seats' hands, or the computers' shops pass it by
   Install_Seat_Hands();
   const std::string part = argc > 1 ? argv[1] : "all";
   if (part == "all" || part == "aim") Aim();
   if (part == "all" || part == "ladder") Ladder();
   if (part == "all" || part == "tournament") Tournament();
+  if (part == "all" || part == "cash") Cash_Ranks();
   return 0;
 }
