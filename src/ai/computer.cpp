@@ -35,10 +35,10 @@ struct Pace {
   float overshoot;  // the chance that the barrel, and then the power, goes past its aim first
 };
 constexpr Pace Paces[Computer_Levels] = {
-    {34, 10, 12, 0.5f},
-    {26, 8, 10, 0.35f},
-    {20, 6, 8, 0.15f},
-    {14, 4, 6, 0.0f},
+    {24, 6, 8, 0.5f},
+    {20, 5, 7, 0.35f},
+    {16, 4, 6, 0.15f},
+    {14, 3, 5, 0.0f},
 };
 constexpr int Correction_Passes = 4;    // a stop at the far side of an overshoot
 constexpr int Weapon_Key_Passes = 3;    // between two weapon keys
