@@ -14,6 +14,12 @@
 //  ladder      200 duels of one round for each pair of neighbouring levels, each level first in
 //              half of them: how often the stronger wins.
 //  tournament  eight computers, ten rounds: real seconds, and game seconds per real second.
+//  cash        50 tournaments of five rounds, each level twice among eight computers, the seats
+//              turned one place each time: every level's final cash on average, and its rounds
+//              and tournaments won.
+//  pace        four tournaments of two rounds among the same eight, an hour of game time each:
+//              the time between a computer's keys in the shop, and its turn from the look to
+//              the shot, by level.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -23,6 +29,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "ai/computer.h"
 #include "ai/planner.h"
 #include "battlefield/status_bar.h"
 #include "battlefield/tanks.h"
@@ -362,11 +372,166 @@ void Tournament() {
       "real second; winner %s\n",
       finished ? "finished" : "NOT FINISHED", real, game, game / real, RankName(1).c_str());
 }
+// ---- cash: what the shopping leaves a level at a tournament's end
+
+// The rounds each seat won, and the pace of the computers' keys: a hand asked before the
+// seats' hands at every loop, which hands the computers' loops on to their own hand and
+// watches it. At a visit to the shop the round before has just named its winner.
+std::vector<int> rounds_won;
+int shops_seen = 0;
+
+struct Watched {
+  Hand_Place place = Hand_Place::Name_Entry;
+  int player = 0, level = 0;
+  double turn_began = 0, last_shop_key = -1;
+  int angle = 0, power = 0;  // the aim as the turn began
+} watched;
+// Turns that moved the aim, and turns that fired as the aim stood (a tank that has no better
+// shot than its last).
+std::vector<double> shop_gaps, turn_units[Computer_Levels + 1], still_units[Computer_Levels + 1];
+
+double Now_Units() { return Headless_Virtual_Seconds() / Host_Delay_Unit_Seconds; }
+
+void Count_Winner() {
+  for (int p = 1; p <= NumPlayers && p < static_cast<int>(rounds_won.size()); ++p)
+    if (!RoundRanking(1).empty() && RoundRanking(1) == PlayerName(p)) ++rounds_won[static_cast<std::size_t>(p)];
+}
+
+bool Watch(Hand_Place place, int player) {
+  if (place == Hand_Place::Name_Entry && player == 1) shops_seen = 0;
+  if (place == Hand_Place::Shop && player == 1 && shops_seen++ > 0) Count_Winner();
+  if (!Computer_Hand().take(place, player)) return false;
+  watched = Watched{place, player, PlayerKind(player), Now_Units(), -1, TankAngle(player), TankPower(player)};
+  return true;
+}
+void Watch_Release(Hand_Place place) { Computer_Hand().release(place); }
+std::string Watch_Key(const std::string& keyboard_key) {
+  const std::string key = Computer_Hand().read_key(keyboard_key);
+  const double now = Now_Units();
+  if (watched.place == Hand_Place::Shop) {
+    if (watched.last_shop_key >= 0) shop_gaps.push_back(now - watched.last_shop_key);
+    watched.last_shop_key = now;
+  }
+  if (watched.place == Hand_Place::Aiming && key == " ") {
+    const int p = watched.player;
+    const bool moved = TankAngle(p) != watched.angle || TankPower(p) != watched.power;
+    (moved ? turn_units : still_units)[watched.level].push_back(now - watched.turn_began);
+  }
+  return key;
+}
+void Watch_Hold() { Computer_Hand().hold_keys(); }
+void Watch_Mouse(bool visible) { Computer_Hand().mouse_shown(visible); }
+void Watch_Limit(const Mouse_Limit& limit) { Computer_Hand().mouse_limit(limit); }
+int Watch_X() { return Computer_Hand().mouse_x(); }
+int Watch_Y() { return Computer_Hand().mouse_y(); }
+int Watch_Left() { return Computer_Hand().mouse_left(); }
+constexpr Player_Hand Watcher = {Watch,       Watch_Release, Watch_Key, Watch_Hold, Watch_Mouse,
+                                 Watch_Limit, Watch_X,       Watch_Y,   Watch_Left};
+
+void Counted_Tournament(int players, int games) {
+  Tournament_Body(players, games);
+  if (finished) Count_Winner();  // the last round, which no shop follows
+}
+
+// One tournament's result for each seat: its level, final cash, rounds won, tournament won.
+struct Seat_Result {
+  int level, cash, rounds, won;
+};
+
+std::vector<Seat_Result> Cash_Tournament(int t, int seats, int rounds, long game_hours) {
+  std::vector<int> levels;
+  for (int s = 0; s < seats; ++s) levels.push_back((s + t) % Computer_Levels + 1);
+  Headless_Options options;
+  options.out_dir = "/tmp";
+  options.seed = static_cast<std::uint32_t>(5000 + t);
+  options.script = Entry_Script(levels, game_hours * 3600 * 40);
+  rounds_won.assign(static_cast<std::size_t>(seats + 1), 0);
+  static int players, games;
+  players = seats;
+  games = rounds;
+  Headless_Run(
+      options, [] { Counted_Tournament(players, games); }, Format_Game_State);
+  std::vector<Seat_Result> out;
+  if (!finished) return out;
+  for (int p = 1; p <= seats; ++p)
+    out.push_back({levels[static_cast<std::size_t>(p - 1)], static_cast<int>(Cash(p)),
+                   rounds_won[static_cast<std::size_t>(p)], RankName(1) == PlayerName(p) ? 1 : 0});
+  return out;
+}
+
+// The tournaments are shared among six processes, each sending its seats' results down a pipe.
+void Cash_Ranks() {
+  constexpr int Tournaments = 50, Rounds = 5, Seats = 2 * Computer_Levels, Workers = 6;
+  int pipes[Workers][2];
+  for (int w = 0; w < Workers; ++w) {
+    if (pipe(pipes[w]) != 0) return;
+    if (fork() == 0) {
+      close(pipes[w][0]);
+      for (int t = w; t < Tournaments; t += Workers) {
+        std::vector<Seat_Result> r = Cash_Tournament(t, Seats, Rounds, 24);
+        if (r.empty()) r.push_back({0, 0, 0, 0});  // unfinished
+        for (const Seat_Result& s : r)
+          if (write(pipes[w][1], &s, sizeof s) != static_cast<ssize_t>(sizeof s)) _exit(1);
+      }
+      _exit(0);
+    }
+    close(pipes[w][1]);
+  }
+  double cash[Computer_Levels + 1] = {}, rounds[Computer_Levels + 1] = {};
+  int won[Computer_Levels + 1] = {}, unfinished = 0;
+  for (int w = 0; w < Workers; ++w) {
+    Seat_Result s{};
+    while (read(pipes[w][0], &s, sizeof s) == static_cast<ssize_t>(sizeof s)) {
+      if (s.level < 1 || s.level > Computer_Levels) {
+        ++unfinished;
+        continue;
+      }
+      cash[s.level] += s.cash / (2.0 * Tournaments);
+      rounds[s.level] += s.rounds;
+      won[s.level] += s.won;
+    }
+    close(pipes[w][0]);
+    wait(nullptr);
+  }
+  std::printf("cash: %d tournaments of %d rounds, each level twice among %d computers (%d unfinished)\n", Tournaments,
+              Rounds, Seats, unfinished);
+  std::printf("  level          final cash  rounds won  tournaments won\n");
+  for (int level = 1; level <= Computer_Levels; ++level)
+    std::printf("  %d %-10s %12.0f  %10.0f  %15d\n", level, Level_Rules_Of(level).name, cash[level], rounds[level],
+                won[level]);
+}
+
+// ---- pace: how long a computer's keys and turns take, in delay units of the window's clock
+
+void Pace() {
+  constexpr int Tournaments = 4, Rounds = 2, Seats = 2 * Computer_Levels;
+  shop_gaps.clear();
+  for (auto& t : turn_units) t.clear();
+  for (auto& t : still_units) t.clear();
+  for (int t = 0; t < Tournaments; ++t) Cash_Tournament(t, Seats, Rounds, 1);  // an hour: enough turns
+  const double unit = Host_Delay_Unit_Seconds;
+  std::printf("pace: %d tournaments of %d rounds among %d computers, in delay units (seconds)\n", Tournaments, Rounds,
+              Seats);
+  std::printf("  shop keys apart: least %.0f (%.3f), median %.0f (%.3f), most %.0f (%.3f), %zu keys\n",
+              Percentile(shop_gaps, 0), Percentile(shop_gaps, 0) * unit, Percentile(shop_gaps, 0.5),
+              Percentile(shop_gaps, 0.5) * unit, Percentile(shop_gaps, 1), Percentile(shop_gaps, 1) * unit,
+              shop_gaps.size());
+  for (int level = 1; level <= Computer_Levels; ++level) {
+    const std::vector<double>& v = turn_units[level];
+    std::printf("  turn, look to shot, %-7s quartiles %.0f / %.0f / %.0f (%.2f / %.2f / %.2f s) of %zu turns; "
+                "%.0f (%.2f s) without moving the aim, %zu turns\n",
+                Level_Rules_Of(level).name, Percentile(v, 0.25), Percentile(v, 0.5), Percentile(v, 0.75),
+                Percentile(v, 0.25) * unit, Percentile(v, 0.5) * unit, Percentile(v, 0.75) * unit, v.size(),
+                Percentile(still_units[level], 0.5), Percentile(still_units[level], 0.5) * unit,
+                still_units[level].size());
+  }
+}
 }  // namespace
 
 int main(int argc, char** argv) {
   Install_Hand(first_turn::Watching_Hand());  // asked first: it only looks
   Install_Hand(Newcomer_Hand);                // every person's seat in the ladder's duels
+  Install_Hand(Watcher);  // before the seats' hands, or the computers' loops pass it by
   Install_Seat_Hands();
   const std::string part = argc > 1 ? argv[1] : "all";
   if (part == "all" || part == "aim") Aim();
@@ -374,5 +539,7 @@ int main(int argc, char** argv) {
   if (part == "all" || part == "ladder") Ladder();
   if (part == "newcomer") Newcomer_Only();
   if (part == "all" || part == "tournament") Tournament();
+  if (part == "all" || part == "cash") Cash_Ranks();
+  if (part == "all" || part == "pace") Pace();
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "ai/kinds.h"
 #include "ai/planner.h"
 #include "ai/shopping.h"
+#include "core/numeric.h"
 #include "core/state.h"
 #include "damage/targeting.h"
 #include "host/extended_keys.h"
@@ -24,13 +25,28 @@ const std::string Key_Next_Weapon = "X";
 const std::string Key_Previous_Weapon = "Z";
 
 // Pacing, in passes of the aiming loop (each two delay units, the pace of a held key) and in
-// delay units elsewhere.
-constexpr int Think_Passes = 8;         // a moment before the barrel moves: whose turn it is shows
-constexpr int Settle_Passes = 2;        // the aim stands still this long before the shot
+// delay units elsewhere. A computer's turn goes as a person's with one pair of arrow keys: a
+// look at the field, the weapon, the barrel, then the power, a moment's stillness, fire. The
+// weaker the level, the longer it looks and the more often it turns past its aim and back.
+struct Pace {
+  int think;        // passes before anything moves: whose turn it is shows
+  int between;      // passes between the barrel and the power
+  int settle;       // passes the aim stands still before the shot
+  float overshoot;  // the chance that the barrel, and then the power, goes past its aim first
+};
+constexpr Pace Paces[Computer_Levels] = {
+    {24, 6, 8, 0.5f},
+    {20, 5, 7, 0.35f},
+    {16, 4, 6, 0.15f},
+    {14, 3, 5, 0.0f},
+};
+constexpr int Correction_Passes = 4;    // a stop at the far side of an overshoot
+constexpr int Weapon_Key_Passes = 3;    // between two weapon keys
 constexpr int Most_Presses = 40;        // weapon keys: more than the list can need
-constexpr int Most_Passes = 400;        // a turn never lasts longer than this, whatever happens
-constexpr double Shop_Key_Units = 2;    // between two keys in the shop
-constexpr double Shop_Look_Units = 12;  // before the first
+constexpr int Most_Passes = 600;        // a turn never lasts longer than this, whatever happens
+constexpr double Shop_Look_Units = 40;  // before the first key in the shop
+constexpr int Shop_Key_Units = 6;       // at least this between two keys in the shop,
+constexpr int Shop_Key_Spread = 4;      //   and up to this many more
 constexpr int Hand_Step = 12;           // mouse units the cursor moves per pass of a prompt
 constexpr double Hand_Units = 0.5;      // delay units per pass of a prompt
 
@@ -38,9 +54,12 @@ struct Hand_State {
   Hand_Place place = Hand_Place::Name_Entry;  // where the computer's hand is, while it holds a scope
   int player = 0;
   Turn_Plan plan;
+  Pace pace{};
   int pass = 0;
   int presses = 0;
-  int settled = 0;
+  int rest = 0;  // passes to stand still before the next move
+  // The barrel's aims, then the power's: an overshoot first where there is one, the plan last.
+  std::vector<int> angle_aims, power_aims;
   std::string typed;  // the key of this pass of the aiming loop, read after its poll
   // The target prompt.
   int prompts = 0;
@@ -61,12 +80,27 @@ void Release_Arrows() {
   KeyDown(Scan_Right) = 0;
 }
 
+// The aims one control moves through towards the plan's value: sometimes a few steps past it
+// first, never outside the control's range.
+std::vector<int> Aims(int from, int to, int step, int top, float overshoot) {
+  std::vector<int> aims;
+  if (from != to && Rnd() < overshoot) {
+    const int past = to + (to > from ? 1 : -1) * step * Random_Int(1, 3);
+    if (past >= 0 && past <= top) aims.push_back(past);
+  }
+  aims.push_back(to);
+  return aims;
+}
+
 void Begin_Turn(int player) {
   hand.player = player;
   hand.pass = 0;
   hand.presses = 0;
-  hand.settled = 0;
+  hand.rest = 0;
   hand.plan = Plan_Turn();
+  hand.pace = Paces[std::clamp<int>(PlayerKind(player), 1, Computer_Levels) - 1];
+  hand.angle_aims = Aims(TankAngle(player), hand.plan.angle, 5, 180, hand.pace.overshoot);
+  hand.power_aims = Aims(TankPower(player), hand.plan.power, 2, 250, hand.pace.overshoot);
 }
 
 // Where the hand clicks at this try of the prompt: the plan's point first; after a rejected
@@ -110,8 +144,22 @@ void Plan_Shop_Keys(int player) {
   hand.shop_keys.push_back("\r");
 }
 
-// The aiming pass's keys: the weapon first, one Z or X a pass as a person steps through the
-// list; then the barrel and the power held towards the plan together; a short stillness; fire.
+// Holds one control towards the first of its aims; when it is there, the aim is done and the
+// hand stands still a moment. False when no aim is left.
+bool Move_Towards(std::vector<int>& aims, int now, bool& more, bool& less, int pause) {
+  if (aims.empty()) return false;
+  if (now != aims.front()) {
+    more = now < aims.front();
+    less = now > aims.front();
+  } else {
+    aims.erase(aims.begin());
+    hand.rest = aims.empty() ? pause : Correction_Passes;
+  }
+  return true;
+}
+
+// The aiming pass's keys: after a look, the weapon, one Z or X at a time as a person steps
+// through the list; then the barrel held towards the plan, then the power; a stillness; fire.
 void Decide_Pass() {
   const int p = CurrentPlayer;
   const Turn_Plan& plan = hand.plan;
@@ -120,16 +168,17 @@ void Decide_Pass() {
   ++hand.pass;
   if (hand.pass > Most_Passes) {
     hand.typed = Key_Fire;
-  } else if (hand.pass <= Think_Passes) {
+  } else if (hand.pass <= hand.pace.think) {
   } else if (CurrentWeapon != plan.weapon && hand.presses < Most_Presses) {
-    hand.typed = CurrentWeapon < plan.weapon ? Key_Next_Weapon : Key_Previous_Weapon;
-    ++hand.presses;
-  } else {
-    up = TankAngle(p) < plan.angle;
-    down = TankAngle(p) > plan.angle;
-    left = TankPower(p) > plan.power;
-    right = TankPower(p) < plan.power;
-    if (!up && !down && !left && !right && ++hand.settled > Settle_Passes) hand.typed = Key_Fire;
+    if ((hand.pass - hand.pace.think) % Weapon_Key_Passes == 1) {
+      hand.typed = CurrentWeapon < plan.weapon ? Key_Next_Weapon : Key_Previous_Weapon;
+      ++hand.presses;
+    }
+  } else if (hand.rest > 0) {
+    --hand.rest;
+  } else if (!Move_Towards(hand.angle_aims, TankAngle(p), up, down, hand.pace.between) &&
+             !Move_Towards(hand.power_aims, TankPower(p), right, left, hand.pace.settle)) {
+    hand.typed = Key_Fire;
   }
   KeyDown(Scan_Up) = up;
   KeyDown(Scan_Down) = down;
@@ -176,7 +225,7 @@ std::string Hand_Read_Key(const std::string& keyboard_key) {
       }
       return "";
     case Hand_Place::Shop:
-      Wait_Delay(hand.shop_next == 0 ? Shop_Look_Units : Shop_Key_Units);
+      Wait_Delay(hand.shop_next == 0 ? Shop_Look_Units : Shop_Key_Units + Random_Int(0, Shop_Key_Spread));
       if (hand.shop_next < hand.shop_keys.size()) return hand.shop_keys[hand.shop_next++];
       return "\r";  // the list is done; any more reads leave the shop
     default: return keyboard_key;

@@ -9,35 +9,55 @@
 #include "weapons/weapon_index.h"
 
 namespace {
-// A weapon and the units of it a level likes to have in stock before a round.
-struct Stock {
-  int weapon;
-  int units;
-};
+using namespace Weapon;
 
-// Each level's stock in the order it fills it, and the cash it keeps whatever it buys: the
-// cash is the tournament's score, so the stronger levels buy only what wins rounds.
+// What a level buys, and what it keeps whatever it buys.
 struct Plan {
-  long reserve;
-  std::vector<Stock> stock;
+  long reserve;      // cash it never spends
+  long most;         // the most it spends on one visit
+  int shield;        // the shield it raises, 0 for none
+  int flash_shells;  // the flash shells it holds against shielded enemies, at most
 };
 
 const Plan& Plan_Of(int kind) {
-  using namespace Weapon;
-  constexpr int Tin_Can_Shield = First_Shield + 1, Steel_Shield = First_Shield + 2;
   static const Plan plans[Computer_Levels] = {
-      {500, {}},  // the weakest buys on a whim: see below
-      {1500, {{First_Shield, 1}, {Flash_Shell, 1}}},
-      {800, {{Tin_Can_Shield, 1}, {Flash_Shell, 1}, {Small_Digger, 1}, {Random_Teleport, 1}}},
-      {400,
-       {{Flash_Shell, 2},
-        {First_Shield, 1},
-        {Small_Digger, 1},
-        {Random_Teleport, 1},
-        {Steel_Shield, 1},
-        {Time_Bomb, 1}}},
+      {500, 1000, 0, 0},  // the weakest buys on a whim: see below
+      {1500, 300, First_Shield, 0},
+      {1000, 800, First_Shield, 1},
+      {700, 1100, First_Shield, 1},
   };
   return plans[std::clamp(kind, 1, Computer_Levels) - 1];
+}
+
+int Weapons() { return std::clamp<int>(WeaponCount, 0, 32); }
+
+bool Holds_Any(int player, int first, int last) {
+  for (int w = first; w <= std::min(last, Weapons()); ++w)
+    if (Inventory(player, w) > 0) return true;
+  return false;
+}
+
+// An enemy that aims well enough to reach a tank: a person, or any computer above the weakest,
+// whose first shots fall anywhere.
+bool Reaches(int enemy) { return !Is_Computer(enemy) || PlayerKind(enemy) > 1; }
+
+bool Enemy_Reaches(int player) {
+  for (int e = 1; e <= NumPlayers; ++e)
+    if (e != player && Reaches(e)) return true;
+  return false;
+}
+
+// An enemy that will stand behind a shield in the round: it holds one, or it is a computer
+// that will buy one on this visit.
+bool Shielded(int enemy) {
+  if (Holds_Any(enemy, First_Shield, Last_Shield)) return true;
+  return Is_Computer(enemy) && Plan_Of(PlayerKind(enemy)).shield != 0 && Enemy_Reaches(enemy);
+}
+
+int Shielded_Enemies(int player) {
+  int n = 0;
+  for (int e = 1; e <= NumPlayers; ++e) n += e != player && Shielded(e);
+  return n;
 }
 }  // namespace
 
@@ -45,28 +65,24 @@ std::vector<int> Shopping_List(int player) {
   std::vector<int> list;
   if (player < 1 || player > 8 || !Is_Computer(player)) return list;
   const int kind = PlayerKind(player);
-  const int weapons = std::clamp<int>(WeaponCount, 0, 32);
-  long long cash = Cash(player);
   const Plan& plan = Plan_Of(kind);
-  auto affordable = [&](int w) { return w >= 1 && w <= weapons && cash - WeaponPrice(w) >= plan.reserve; };
+  long long cash = Cash(player), budget = plan.most;
+  auto buy = [&](int w) {
+    if (w < 1 || w > Weapons() || cash - WeaponPrice(w) < plan.reserve || WeaponPrice(w) > budget) return false;
+    cash -= WeaponPrice(w);
+    budget -= WeaponPrice(w);
+    list.push_back(w);
+    return true;
+  };
   if (kind == 1) {
     const int whims = Random_Int(0, 3);
-    for (int n = 0; n < whims && weapons > 0; ++n) {
-      const int w = Random_Int(1, std::min<int>(weapons, Weapon::Last_Known));
-      if (!affordable(w)) continue;
-      cash -= WeaponPrice(w);
-      list.push_back(w);
-    }
-    std::sort(list.begin(), list.end());  // one walk down the list
-    return list;
+    for (int n = 0; n < whims && Weapons() > 0; ++n) buy(Random_Int(1, std::min<int>(Weapons(), Last_Known)));
+  } else {
+    if (plan.shield != 0 && !Holds_Any(player, First_Shield, Last_Shield) && Enemy_Reaches(player)) buy(plan.shield);
+    const int wanted = std::min(plan.flash_shells, Shielded_Enemies(player));
+    for (int have = Flash_Shell <= Weapons() ? Inventory(player, Flash_Shell) : wanted; have < wanted; ++have)
+      if (!buy(Flash_Shell)) break;
   }
-  for (const Stock& s : plan.stock) {
-    for (int have = s.weapon <= weapons ? Inventory(player, s.weapon) : s.units; have < s.units; ++have) {
-      if (!affordable(s.weapon)) break;
-      cash -= WeaponPrice(s.weapon);
-      list.push_back(s.weapon);
-    }
-  }
-  std::sort(list.begin(), list.end());
+  std::sort(list.begin(), list.end());  // one walk down the list
   return list;
 }

@@ -73,7 +73,7 @@ bool Make_Private_Folders(const std::string& folder, std::string& error) {
   std::string made;
   for (const auto& part : fs::path(folder)) {
     if (part == "/") {
-      made = "/";
+      made.assign(1, '/');  // not = "/": GCC 12 warns of an overlap (-Wrestrict) there is none of
       continue;
     }
     if (made.size() > 1) made += '/';

@@ -109,21 +109,27 @@ TEST(Computer, ATurnMovesTheAimAtThePaceOfHeldKeysAndTheShellLandsWhereThePlanSa
   EXPECT_TRUE(planned.expects_kill);
   EXPECT_EQ(planned.target, 2);
   // The barrel and the power move a key's step a pass at most, from where the turn starts to
-  // the plan, and stay there.
-  int angle = 0, power = 10, passes_moving = 0;
+  // the plan, and stay there; nothing moves while it looks at the field, and the power waits
+  // until the barrel is where it goes, as with one pair of arrow keys.
+  int angle = 0, power = 10, passes_moving = 0, first_move = -1;
   for (int i = 0; i < 160; ++i) {
     const std::string s = run.Read("pass" + std::to_string(i) + ".txt");
     if (s.empty() || State_Value(s, "CurrentPlayer") != "1" || State_Value(s, "TankModel(2)") == "-1") break;
     const int a = std::stoi(State_Value(s, "TankAngle(1)")), p = std::stoi(State_Value(s, "TankPower(1)"));
     EXPECT_LE(std::abs(a - angle), 5) << "pass " << i;
     EXPECT_LE(std::abs(p - power), 2) << "pass " << i;
+    if (p != power) {
+      EXPECT_EQ(a, planned.angle) << "pass " << i << ": the power moved before the barrel was there";
+    }
+    if ((a != angle || p != power) && first_move < 0) first_move = i;
     passes_moving += a != angle || p != power;
     angle = a;
     power = p;
   }
+  EXPECT_GE(first_move, 10) << "a moment's look first";
   EXPECT_EQ(angle, planned.angle);
   EXPECT_EQ(power, planned.power);
-  EXPECT_GE(passes_moving, std::max(planned.angle / 5, std::abs(planned.power - 10) / 2));
+  EXPECT_GE(passes_moving, planned.angle / 5 + std::abs(planned.power - 10) / 2);
   // The shot flew as tried: it ended where the plan said and destroyed the enemy.
   const std::string end = run.Read("final-state.txt");
   EXPECT_EQ(State_Value(end, "ShotX"), std::to_string(planned.impact_x));
@@ -134,6 +140,54 @@ TEST(Computer, ATurnMovesTheAimAtThePaceOfHeldKeysAndTheShellLandsWhereThePlanSa
   // round's winner is not named yet.
   EXPECT_EQ(State_Value(run.Read("taunt.txt"), "RoundRanking(1)"), "\"\"");
   EXPECT_EQ(State_Value(run.Read("taunt.txt"), "WinnerName"), "\"P1\"");
+}
+
+TEST(Computer, AWeakerLevelTurnsPastItsAimNowAndThenAndComesBack) {
+  // A rookie's first turn on the flat field, for several seeds: the barrel and the power each
+  // move one way, or past the value they end at and back, never more; the barrel is done
+  // before the power moves; some turns go past, and every shot leaves at the values it moved to.
+  int overshoots = 0;
+  for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+    const Game_Run run = Run_Body(
+        [&] {
+          field::Flat(2, seed);
+          field::Place(2, 200, 140);
+          Make_Computer(1, 1);
+          CurrentPlayer = 1;
+          Play_Round();
+        },
+        Sample_Passes(260) + "key Esc\n");
+    ASSERT_EQ(run.status, 0) << seed;
+    std::vector<int> angles{0}, powers{10};
+    bool power_began = false, fired = false;
+    for (int i = 0; i < 260; ++i) {
+      const std::string s = run.Read("pass" + std::to_string(i) + ".txt");
+      if (s.empty() || State_Value(s, "CurrentPlayer") != "1" || State_Value(s, "ShotX") != "0") {
+        fired = true;
+        break;
+      }
+      const int a = std::stoi(State_Value(s, "TankAngle(1)")), p = std::stoi(State_Value(s, "TankPower(1)"));
+      if (p != powers.back()) power_began = true;
+      if (a != angles.back()) {
+        EXPECT_FALSE(power_began) << seed << ": the barrel moved after the power";
+      }
+      angles.push_back(a);
+      powers.push_back(p);
+    }
+    ASSERT_TRUE(fired) << seed;
+    for (const std::vector<int>* v : {&angles, &powers}) {
+      int turns = 0;  // changes of direction
+      for (std::size_t i = 2, last = 0; i < v->size(); ++i) {
+        const int step = (*v)[i] - (*v)[i - 1];
+        if (step == 0) continue;
+        if (last != 0 && (step > 0) != ((*v)[last] - (*v)[last - 1] > 0)) ++turns;
+        last = i;
+      }
+      EXPECT_LE(turns, 1) << seed;
+      overshoots += turns;
+    }
+  }
+  EXPECT_GT(overshoots, 0);
 }
 
 TEST(Computer, ATimeBombIsAimedWithTheCursorAndClickedThroughThePrompt) {

@@ -143,7 +143,7 @@ TEST(ConsoleFontArt, MalformedInputIsRefusedWithLineNumber) {
     };
     const Case cases[] = {
         {"row too wide", Console_Glyph_Art("char A", "........."), "line 2: row is 9 columns wide, expected 8"},
-        {"row too narrow", "\n" + Console_Glyph_Art("char A", "......."), "line 3: row is 7 columns wide"},
+        {"row too narrow", Console_Glyph_Art("char A", ".......").insert(0, 1, '\n'), "line 3: row is 7 columns wide"},
         {"bad character", Console_Glyph_Art("char A", "...o...."), "line 2: bad character 'o'"},
         {"drawn twice", Console_Glyph_Art("char A") + Console_Glyph_Art("code 65"),
          "line 18: duplicate 'A' (first defined on line 1)"},
