@@ -90,7 +90,9 @@ std::optional<Host_Address> Parse_Host_Address(std::string_view text) {
     const std::size_t dot = part < 3 ? rest.find('.') : rest.size();
     const auto number = dot == std::string_view::npos ? std::nullopt : Parse_Number(rest.substr(0, dot), 255);
     if (!number) return std::nullopt;
-    host.address += (part ? "." : "") + std::to_string(*number);
+    // Appended piece by piece: GCC 12 warns falsely of `"." + std::string` (-Wrestrict).
+    if (part) host.address += '.';
+    host.address += std::to_string(*number);
     rest.remove_prefix(std::min(dot + 1, rest.size()));
   }
   return host;
