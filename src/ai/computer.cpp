@@ -73,13 +73,6 @@ struct Hand_State {
 };
 Hand_State hand;
 
-void Release_Arrows() {
-  KeyDown(Scan_Up) = 0;
-  KeyDown(Scan_Down) = 0;
-  KeyDown(Scan_Left) = 0;
-  KeyDown(Scan_Right) = 0;
-}
-
 // The aims one control moves through towards the plan's value: sometimes a few steps past it
 // first, never outside the control's range.
 std::vector<int> Aims(int from, int to, int step, int top, float overshoot) {
@@ -208,7 +201,7 @@ std::string Hand_Read_Key(const std::string& keyboard_key) {
   switch (hand.place) {
     case Hand_Place::Aiming:
       if (keyboard_key == Key_Esc) {  // a person leaves the round
-        Release_Arrows();
+        Release_Held_Arrows();
         return Key_Esc;
       }
       if (hand.typed == Key_Fire) {

@@ -66,6 +66,10 @@ void Poll_Keyboard() {
   if (v >= 128 && v <= 255) KeyDown(v - 128) = 0;
 }
 
+void Release_Held_Arrows() {
+  for (int scan : {Scan_Up, Scan_Down, Scan_Left, Scan_Right}) KeyDown(scan) = 0;
+}
+
 int Reset_Mouse() { return Host_Mouse_Reset() ? -1 : 0; }
 void Show_Mouse() {
   Host_Mouse_Show(true);

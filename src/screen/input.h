@@ -23,6 +23,8 @@ bool Pause_Until_Key(double seconds, const std::string& key);
 // Empties the typed-character queue, then sets KeyDown from the most recent key event only:
 // a press and release both between two polls leaves KeyDown as it was.
 void Poll_Keyboard();
+// Lets go of the four arrows in KeyDown: a hand whose turn ends leaves none held for the next.
+void Release_Held_Arrows();
 
 int Reset_Mouse();  // -1 when a mouse is present, 0 otherwise
 void Show_Mouse();

@@ -75,13 +75,6 @@ void Say_Waiting(const std::string& who) {
   Host_Waiting_For(who);
 }
 
-void Release_Arrows() {
-  KeyDown(Scan_Up) = 0;
-  KeyDown(Scan_Down) = 0;
-  KeyDown(Scan_Left) = 0;
-  KeyDown(Scan_Right) = 0;
-}
-
 bool Connected(int guest) {
   const std::vector<int> now = Host_Guests();
   return std::find(now.begin(), now.end(), guest) != now.end();
@@ -137,7 +130,7 @@ bool Take(Hand_Place place, int player) {
     }
     PlayerKind(player) = 0;
   }
-  if (place == Hand_Place::Aiming) Release_Arrows();  // the arrows are the guest's now
+  if (place == Hand_Place::Aiming) Release_Held_Arrows();  // the arrows are the guest's now
   Listen(g);
   return true;
 }
@@ -145,7 +138,7 @@ bool Take(Hand_Place place, int player) {
 void Release(Hand_Place place) {
   if (guest_hand.stand_in) guest_hand.stand_in->release(place);
   guest_hand.stand_in = nullptr;
-  if (place == Hand_Place::Aiming) Release_Arrows();  // nothing the guest held outlasts its turn
+  if (place == Hand_Place::Aiming) Release_Held_Arrows();  // nothing the guest held outlasts its turn
   Listen(0);
   Say_Waiting("");
 }
