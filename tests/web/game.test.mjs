@@ -11,113 +11,21 @@
 // ORDNAX_SNDSRV (the built programs), ORDNAX_DATA and ORDNAX_WEB (the sources' DATA and web/),
 // ORDNAX_WORK (a scratch folder: the run directory, HOME, the logs and the screenshots).
 //
-// What is on the screen is read from the guest's canvas: the game's texts are drawn with its own
-// 5 x 5 font, so a text at its place is known exactly (Shows below).
+// What is on the screen is read from guest 1's canvas: the game's texts are drawn with its own
+// 5 x 5 font, so a text at its place is known exactly (Shows, in hosted_game.mjs).
 import assert from "node:assert/strict";
-import { execFile, spawn } from "node:child_process";
-import { chmodSync, copyFileSync, cpSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync } from "node:fs";
 import path from "node:path";
 import { after, test } from "node:test";
-import { promisify } from "node:util";
 import { chromium } from "playwright-core";
+import {
+  Canvas_Picture, Host, Host_Hold, Host_Keys, Host_Type, Make_Run_Dir, Read_Number, Settings_Record, Shows,
+  Shows_Centred, Sleep, Start_Game, Stop_Game, Title, Wait_For, Window_Picture, Window_Shot, Xdo,
+} from "./hosted_game.mjs";
 
-const Run = promisify(execFile);
 const Work = process.env.ORDNAX_WORK || "/tmp/ordnax-web-game";
 const Shots = path.join(Work, "shots");
 const Viewport = { width: 800, height: 600 };
-const Sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// Polls `check` every 50 ms until it gives something true, which it returns.
-async function Wait_For(what, check, ms = 20000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out after ${ms} ms waiting for ${what}`);
-    await Sleep(50);
-  }
-}
-
-// ---- The run directory: copies of the programs beside DATA and web/ (the game takes its data
-// from beside itself and writes its settings there), with the settings of a short tournament.
-
-// The 36-byte settings record (tests/support/settings_record.h has its layout): 4 players, 3
-// rounds, the quickest shells the options menu offers, the other values the defaults.
-function Settings_Record() {
-  const b = Buffer.alloc(36);
-  b.writeFloatLE(9.8, 0); // gravity
-  [0, 50, 5, 10, 15].forEach((v, i) => b.writeInt16LE(v, 4 + 2 * i)); // wind changes .. explosion size
-  b.writeDoubleLE(15, 14); // shoot speed
-  [0, 75, 4, 1].forEach((v, i) => b.writeInt16LE(v, 22 + 2 * i)); // -, sound volume, players, dirt falls
-  b.writeInt32LE(2500, 30); // initial cash
-  b.writeInt16LE(3, 34); // games
-  return b;
-}
-
-function Make_Run_Dir() {
-  rmSync(Work, { recursive: true, force: true });
-  const run = path.join(Work, "run");
-  for (const dir of [run, Shots, path.join(Work, "home"), path.join(Work, "cache"), path.join(Work, "logs")])
-    mkdirSync(dir, { recursive: true });
-  mkdirSync(path.join(Work, "runtime"), { mode: 0o700 });
-  chmodSync(path.join(Work, "runtime"), 0o700);
-  copyFileSync(process.env.ORDNAX_PROGRAM, path.join(run, "ordnax"));
-  copyFileSync(process.env.ORDNAX_SNDSRV, path.join(run, "sndsrv"));
-  chmodSync(path.join(run, "ordnax"), 0o755);
-  chmodSync(path.join(run, "sndsrv"), 0o755);
-  cpSync(process.env.ORDNAX_DATA, path.join(run, "DATA"), { recursive: true });
-  cpSync(process.env.ORDNAX_WEB, path.join(run, "web"), { recursive: true });
-  mkdirSync(path.join(run, "DATA/CONFIG"), { recursive: true });
-  writeFileSync(path.join(run, "DATA/CONFIG/ORDNAX.CFG"), Settings_Record());
-  return run;
-}
-
-// ---- The game's font and texts on a picture
-
-// DATA/MISC/ORDNAX.FNT: records of a character code and its 5 x 5 cells, column by column, a
-// 16-bit 1 for ink; a code 0 ends the list.
-function Load_Font(file) {
-  const bytes = readFileSync(file);
-  const glyphs = new Map();
-  for (let at = 0; at + 51 <= bytes.length && bytes[at] !== 0; at += 51) {
-    const cells = new Uint8Array(25);
-    for (let i = 0; i < 25; ++i) cells[i] = bytes.readUInt16LE(at + 1 + 2 * i) === 1 ? 1 : 0;
-    glyphs.set(String.fromCharCode(bytes[at]), cells);
-  }
-  return glyphs;
-}
-let Font = null;
-
-// True when `text` is drawn at (x, y) as the game draws it: every inked cell of every character
-// one colour, and no other cell of the characters' 5 x 5 boxes that colour.
-function Shows(picture, text, x, y) {
-  let ink = null;
-  const cells = [];
-  for (let i = 0; i < text.length; ++i) {
-    const glyph = Font.get(text[i]) || new Uint8Array(25);
-    for (let column = 1; column <= 5; ++column)
-      for (let row = 1; row <= 5; ++row) {
-        const px = x + 6 * i + column, py = y + row;
-        if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) return false;
-        cells.push([picture.rgb[py * picture.width + px], glyph[(column - 1) * 5 + row - 1]]);
-      }
-  }
-  for (const [colour, inked] of cells) if (inked && (ink ??= colour) !== colour) return false;
-  return ink !== null && cells.every(([colour, inked]) => inked || colour !== ink);
-}
-// Draw_Text_Centred's place.
-const Shows_Centred = (picture, text, y) => Shows(picture, text, Math.round(159 - text.length * 3), y);
-
-// The number drawn at (x, y), up to `most` digits; null when none is there.
-function Read_Number(picture, x, y, most = 3) {
-  let digits = "";
-  for (let i = 0; i < most; ++i) {
-    const digit = "0123456789".split("").find((d) => Shows(picture, d, x + 6 * i, y));
-    if (!digit) break;
-    digits += digit;
-  }
-  return digits ? Number(digits) : null;
-}
 
 // ---- The players and the screens
 
@@ -176,96 +84,10 @@ function Bar_Message(picture) {
   return false;
 }
 
-// ---- The host: Xvfb, the game in a window there, xdotool
-
-const Host = { xvfb: null, game: null, out: "", exit: null, window: "", env: null };
-
-function Spawn_Logged(command, args, options, name) {
-  const child = spawn(command, args, options);
-  const log = path.join(Work, "logs", name);
-  child.stderr?.on("data", (d) => writeFileSync(log + ".err", d, { flag: "a" }));
-  return child;
-}
-
-async function Start_Xvfb() {
-  const xvfb = Spawn_Logged("Xvfb", ["-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-    { stdio: ["ignore", "pipe", "pipe"] }, "xvfb");
-  Host.xvfb = xvfb;
-  let out = "";
-  xvfb.stdout.on("data", (d) => (out += d));
-  const display = await Wait_For("Xvfb's display number", () => /^(\d+)\n/.exec(out)?.[1], 20000);
-  return `:${display}`;
-}
-
-async function Start_Game(run) {
-  const display = await Start_Xvfb();
-  Host.env = { ...process.env, DISPLAY: display };
-  const env = {
-    ...Host.env, HOME: path.join(Work, "home"), XDG_CONFIG_HOME: path.join(Work, "home/config"),
-    XDG_CACHE_HOME: path.join(Work, "cache"), XDG_RUNTIME_DIR: path.join(Work, "runtime"),
-    SDL_VIDEODRIVER: "x11", SDL_AUDIODRIVER: "dummy", ASAN_OPTIONS: `${process.env.ASAN_OPTIONS || ""}:detect_leaks=0`,
-  };
-  const game = Spawn_Logged(path.join(run, "ordnax"), ["--window", "--host=127.0.0.1:0"],
-    { cwd: path.join(Work, "home"), env, stdio: ["ignore", "pipe", "pipe"] }, "game");
-  Host.game = game;
-  game.stdout.on("data", (d) => {
-    Host.out += d;
-    writeFileSync(path.join(Work, "logs/game.out"), d, { flag: "a" });
-  });
-  game.on("exit", (code, signal) => (Host.exit = { code, signal }));
-  const url = await Wait_For("the join line", () => /^join: (\S+)$/m.exec(Host.out)?.[1]);
-  await Wait_For("the start-up log", () => /^Press any key to start\.\.\./m.test(Host.out), 60000);
-  // Keys go to the window under the pointer: there is no window manager to give it the focus.
-  Host.window = await Wait_For("the game's window", async () => {
-    const id = (await Xdo(["search", "--onlyvisible", "--name", "^Ordnax"]).catch(() => "")).split("\n")[0];
-    return id && (await Xdo(["mousemove", "--window", id, "100", "100"]).then(() => id, () => ""));
-  });
-  return url;
-}
-
-const Xdo = async (args) => (await Run("xdotool", args, { env: Host.env })).stdout.trim();
-const Host_Keys = (...keys) => Xdo(["key", "--delay", "80", ...keys]);
-const Host_Type = (text) => Xdo(["type", "--delay", "80", text]);
-const Title = () => Xdo(["getwindowname", Host.window]);
-async function Host_Hold(key, ms) {
-  await Xdo(["keydown", key]);
-  await Sleep(ms);
-  await Xdo(["keyup", key]);
-}
-
-// The window's picture as {width, height, rgb}, one 0xRRGGBB a pixel.
-async function Window_Picture() {
-  const { stdout } = await Run("import", ["-window", Host.window, "-depth", "8", "ppm:-"],
-    { env: Host.env, encoding: "buffer", maxBuffer: 64 << 20 });
-  const header = /^P6\s+(\d+)\s+(\d+)\s+255\s/.exec(stdout.toString("latin1", 0, 40));
-  assert.ok(header, "import gave no PPM");
-  const width = Number(header[1]), height = Number(header[2]);
-  const rgb = new Uint32Array(width * height);
-  for (let i = 0, at = header[0].length; i < rgb.length; ++i, at += 3)
-    rgb[i] = (stdout[at] << 16) | (stdout[at + 1] << 8) | stdout[at + 2];
-  return { width, height, rgb };
-}
-
 // ---- The guests
 
 let Browser = null;
 const Guests = [null];
-
-// The guest's canvas as {width, height, rgb}: the picture as the page drew it.
-async function Canvas_Picture(page) {
-  const { width, height, data } = await page.evaluate(() => {
-    const canvas = document.getElementById("picture");
-    const image = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
-    let text = "";
-    for (let i = 0; i < image.data.length; i += 4)
-      text += String.fromCharCode(image.data[i], image.data[i + 1], image.data[i + 2]);
-    return { width: canvas.width, height: canvas.height, data: btoa(text) };
-  });
-  const bytes = Buffer.from(data, "base64");
-  const rgb = new Uint32Array(width * height);
-  for (let i = 0; i < rgb.length; ++i) rgb[i] = (bytes[3 * i] << 16) | (bytes[3 * i + 1] << 8) | bytes[3 * i + 2];
-  return { width, height, rgb };
-}
 
 // A page for guest `n` in its own context (a browser of its own: its own token); the same
 // context again is the same browser coming back.
@@ -309,7 +131,7 @@ const Angle = async () => Read_Number(await Canvas_Picture(Guests[1].page), 4, 1
 // ---- The picture check
 
 async function Take_Shots(name) {
-  await Run("import", ["-window", Host.window, path.join(Shots, `${name}-host.png`)], { env: Host.env });
+  await Window_Shot(path.join(Shots, `${name}-host.png`));
   for (const guest of Guests.slice(1))
     if (!guest.page.isClosed()) await guest.page.screenshot({ path: path.join(Shots, `${name}-guest${guest.n}.png`) });
 }
@@ -430,8 +252,7 @@ async function Fire(n, take_next_weapon, fire) {
 
 after(async () => {
   await Browser?.close().catch(() => {});
-  if (Host.game && !Host.exit) Host.game.kill("SIGKILL");
-  Host.xvfb?.kill();
+  Stop_Game();
 });
 
 // On a failure the window and the pages are kept as failed-*.png, and their lines told.
@@ -449,10 +270,13 @@ test("two guests and the host play a tournament to its winner", { timeout: 17000
 
 async function Play_Tournament(t) {
   const started = Date.now();
-  const run = Make_Run_Dir();
-  Font = Load_Font(path.join(run, "DATA/MISC/ORDNAX.FNT"));
+  // 4 players, 3 rounds, the quickest shells the options menu offers.
+  const from = { program: process.env.ORDNAX_PROGRAM, sndsrv: process.env.ORDNAX_SNDSRV,
+    data: process.env.ORDNAX_DATA, web: process.env.ORDNAX_WEB };
+  const run = Make_Run_Dir(Work, from, Settings_Record({ players: 4, games: 3, shoot_speed: 15 }));
+  mkdirSync(Shots);
   Browser = await chromium.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium" });
-  const url = await Start_Game(run);
+  const url = await Start_Game(Work, run);
 
   await Open_Guest(1, url);
   await Open_Guest(2, url);
