@@ -32,7 +32,7 @@ export function Settings_Record({ players, games, shoot_speed = 6 }) {
   b.writeFloatLE(9.8, 0); // gravity
   [0, 50, 5, 10, 15].forEach((v, i) => b.writeInt16LE(v, 4 + 2 * i)); // wind changes .. explosion size
   b.writeDoubleLE(shoot_speed, 14);
-  [0, 75, players, 1].forEach((v, i) => b.writeInt16LE(v, 22 + 2 * i)); // -, sound volume, players, dirt falls
+  [0, 75, players, 1].forEach((v, i) => b.writeInt16LE(v, 22 + 2 * i)); // padding, sound volume, players, dirt falls
   b.writeInt32LE(2500, 30); // initial cash
   b.writeInt16LE(games, 34);
   return b;
