@@ -15,7 +15,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import {
   Canvas_Picture, Host, Host_Keys, Host_Type, Make_Run_Dir, Settings_Record, Shows, Shows_Centred,
-  Sleep, Start_Game, Stop_Game, Wait_For, Window_Picture, Xdo,
+  Sleep, Start_Game, Stop_Game, Wait_For, Window_Picture, Window_Point, Xdo,
 } from "../tests/web/hosted_game.mjs";
 
 const Here = path.dirname(fileURLToPath(import.meta.url));
@@ -103,10 +103,8 @@ async function Sweep(sweeps) {
 // sweep: the page's time of the same picture less the window's, matched to the latest time the
 // window showed it; frames the page never drew (a slow page gets the latest) are counted apart.
 async function Latencies(sweeps) {
-  const win = await Window_Picture();
-  const scale = Math.min(win.width / 4, win.height / 3);
-  const left = (win.width - 4 * scale) / 2, top = (win.height - 3 * scale) / 2;
-  const at = (x, y) => [Math.floor(left + ((x + 0.5) * 4 * scale) / 320), Math.floor(top + ((y + 0.5) * 3 * scale) / 200)];
+  const shown_now = await Window_Picture();
+  const at = (x, y) => Window_Point(shown_now, 320, 200, x, y);
   const [x0, y0] = at(Probe.x, Probe.y), [x1, y1] = at(Probe.x + Probe.w - 1, Probe.y + Probe.h - 1);
   const points = [];
   for (let y = Probe.y; y < Probe.y + Probe.h; ++y)
@@ -138,8 +136,9 @@ async function Latencies(sweeps) {
 }
 
 function Report_Latency(what, { ms, shown, drawn }) {
-  console.log(`${what}: ${ms.length} frames matched of ${shown} the window showed (${drawn} drawn):` +
-    ` median ${Median(ms).toFixed(1)} ms, p99 ${Quantile(ms, 0.99).toFixed(1)} ms, max ${Math.max(...ms).toFixed(1)} ms`);
+  const figures = [["median", Median(ms)], ["p99", Quantile(ms, 0.99)], ["max", Math.max(...ms)]];
+  console.log(`${what}: ${ms.length} frames matched of ${shown} the window showed (${drawn} drawn): ` +
+    figures.map(([name, value]) => `${name} ${value.toFixed(1)} ms`).join(", "));
 }
 
 async function Main() {

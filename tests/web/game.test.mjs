@@ -20,7 +20,7 @@ import { after, test } from "node:test";
 import { chromium } from "playwright-core";
 import {
   Canvas_Picture, Host, Host_Hold, Host_Keys, Host_Type, Make_Run_Dir, Read_Number, Settings_Record, Shows,
-  Shows_Centred, Sleep, Start_Game, Stop_Game, Title, Wait_For, Window_Picture, Window_Shot, Xdo,
+  Shows_Centred, Sleep, Start_Game, Stop_Game, Title, Wait_For, Window_Picture, Window_Point, Window_Shot, Xdo,
 } from "./hosted_game.mjs";
 
 const Work = process.env.ORDNAX_WORK || "/tmp/ordnax-web-game";
@@ -136,8 +136,8 @@ async function Take_Shots(name) {
     if (!guest.page.isClosed()) await guest.page.screenshot({ path: path.join(Shots, `${name}-guest${guest.n}.png`) });
 }
 
-// Each guest's canvas at 300 game pixels spread over the picture is the window's picture there
-// (4:3 in the window, centred): a calm moment is one where two grabs of the window around the
+// Each guest's canvas at 300 game pixels spread over the picture is the window's picture there:
+// a calm moment is one where two grabs of the window around the
 // canvas agree. Screenshots of the window and both pages go to the shots folder as `name`-*.png.
 async function Expect_Window_Picture(name) {
   await Take_Shots(name);
@@ -156,15 +156,12 @@ async function Expect_Window_Picture(name) {
 }
 
 function Picture_Difference(canvas, before, later) {
-  const scale = Math.min(before.width / 4, before.height / 3);
-  const left = (before.width - 4 * scale) / 2, top = (before.height - 3 * scale) / 2;
   let seed = 12345;
   const colours = new Set();
   for (let i = 0; i < 300; ++i) {
     seed = (seed * 1103515245 + 12345) % 2147483648;
     const x = seed % canvas.width, y = Math.floor(seed / canvas.width) % canvas.height;
-    const wx = Math.floor(left + ((x + 0.5) * 4 * scale) / canvas.width);
-    const wy = Math.floor(top + ((y + 0.5) * 3 * scale) / canvas.height);
+    const [wx, wy] = Window_Point(before, canvas.width, canvas.height, x, y);
     const shown = before.rgb[wy * before.width + wx];
     if (later.rgb[wy * later.width + wx] !== shown) return "the window moved on meanwhile";
     const drawn = canvas.rgb[y * canvas.width + x];

@@ -174,6 +174,14 @@ export async function Host_Hold(key, ms) {
 // The window as a PNG, to be looked at.
 export const Window_Shot = (file) => Run("import", ["-window", Host.window, file], { env: Host.env });
 
+// Where the middle of the game pixel (x, y) of a `width` x `height` picture is in the window's
+// picture `shown`: the game's picture is 4:3 there, as large as fits, centred.
+export function Window_Point(shown, width, height, x, y) {
+  const scale = Math.min(shown.width / 4, shown.height / 3);
+  const left = (shown.width - 4 * scale) / 2, top = (shown.height - 3 * scale) / 2;
+  return [Math.floor(left + ((x + 0.5) * 4 * scale) / width), Math.floor(top + ((y + 0.5) * 3 * scale) / height)];
+}
+
 // The window's picture as {width, height, rgb}, one 0xRRGGBB a pixel.
 export async function Window_Picture() {
   const { stdout } = await Run("import", ["-window", Host.window, "-depth", "8", "ppm:-"],
