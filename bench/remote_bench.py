@@ -4,6 +4,9 @@
 # comma-separated) at POINTS, a comma-separated list of x:y inside the rectangle. It reads the
 # rectangle with XGetImage through ctypes about every half millisecond, so a change is seen
 # within a millisecond of the X server showing it. Runs until killed.
+#   remote_bench.py WINDOW X Y W H POINTS KEYS GAP_MS: also types KEYS (comma-separated key
+#   names, as X names them), one every GAP_MS through the XTest extension, over and over, and
+#   prints "SECONDS press NAME" for each as it is sent: the host's own keyboard, timed.
 import ctypes
 import sys
 import time
@@ -31,8 +34,28 @@ def main():
     if not display:
         sys.exit("remote_bench.py: cannot open the display")
     destroy = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.POINTER(XImage))
+    keys, gap, next_key, pressed = [], 0.0, 0.0, 0
+    if len(sys.argv) > 8:
+        xtest = ctypes.CDLL("libXtst.so.6")
+        x11.XStringToKeysym.restype = ctypes.c_ulong
+        x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XFlush.argtypes = [ctypes.c_void_p]
+        xtest.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        keys = [(name, x11.XKeysymToKeycode(display, x11.XStringToKeysym(name.encode()))) for name in
+                sys.argv[7].split(",")]
+        gap = int(sys.argv[8]) / 1000
+        next_key = time.time() + gap
     last = ""
     while True:
+        if keys and time.time() >= next_key:
+            name, code = keys[pressed % len(keys)]
+            pressed += 1
+            print("%.6f press %s" % (time.time(), name), flush=True)
+            xtest.XTestFakeKeyEvent(display, code, 1, 0)
+            xtest.XTestFakeKeyEvent(display, code, 0, 0)
+            x11.XFlush(display)
+            next_key += gap
         image = x11.XGetImage(display, window, x, y, w, h, ctypes.c_ulong(-1).value, 2)  # ZPixmap
         seen = time.time()
         if image:

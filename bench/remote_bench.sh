@@ -5,7 +5,7 @@
 # and during a flight, the game's CPU with 1 guest and with 8. Needs what the web tests need
 # (Node 18, Chromium, the npm packages of tests/web, installed here when missing), Xvfb,
 # xdotool, ImageMagick and python3. The game runs in a scratch folder, removed afterwards.
-# SECONDS_TO_MEASURE (5) is the CPU window.
+# SECONDS_TO_MEASURE (5) is the CPU window; ORDNAX_PERF=FILE records the hosted game with perf.
 set -euo pipefail
 build=$(cd "${1:?usage: bench/remote_bench.sh BUILD_DIR}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)

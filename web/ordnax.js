@@ -522,7 +522,15 @@ function Release_Everything() {
 }
 
 window.addEventListener("keydown", (event) => {
-  Start_Audio();
+  // The key is sent first: the first start of audio takes the browser tens of milliseconds.
+  try {
+    Send_Key(event);
+  } finally {
+    Start_Audio();
+  }
+});
+
+function Send_Key(event) {
   if (event.isComposing) return;
   if (event.key === Square_Pixels_Key) {
     event.preventDefault();
@@ -541,7 +549,7 @@ window.addEventListener("keydown", (event) => {
   if (typed < 0) return;
   event.preventDefault();
   Send([0x03, typed]);
-});
+}
 
 window.addEventListener("keyup", (event) => {
   const arrow = Arrows[event.key];

@@ -72,6 +72,9 @@ constexpr std::size_t Most_Input = 256;
 constexpr auto Display_Frame = std::chrono::microseconds(16667);
 constexpr auto Hello_Time = 10s;
 constexpr auto Request_Time = 30s;
+// A page asks for its files in one burst: a connection kept alive after an answer waits this
+// long for the next request, so that a crowd of pages that have loaded holds no sockets idle.
+constexpr auto Keep_Alive_Time = 2s;
 constexpr auto Close_Time = 5s;
 constexpr auto Accept_Pause = 100ms;
 // A play connection that sends nothing, not even the answer to a ping, for this long is gone.
@@ -303,6 +306,8 @@ class Play_Session : public std::enable_shared_from_this<Play_Session> {
     // soon has a write in flight and gets only the latest picture when it is done.
     Error ignored;
     beast::get_lowest_layer(ws_).socket().set_option(asio::socket_base::send_buffer_size(Send_Buffer), ignored);
+    // A picture or a sound goes out as it is written, not held back for the page's last ACK.
+    beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true), ignored);
     if (server_.Greeting() >= Most_Greeting) return Drop();
     ++server_.Greeting();
     counted_greeting_ = true;
@@ -390,7 +395,8 @@ class Play_Session : public std::enable_shared_from_this<Play_Session> {
       // A page that breaks the WebSocket's own rules (a message too big, a bad frame) or goes
       // silent is told of; one that closes or simply goes away is not.
       if (!dropped_ && !closing_ && error != websocket::error::closed && error != asio::error::eof &&
-          error != asio::error::connection_reset && error != asio::error::operation_aborted)
+          error != asio::error::connection_reset && error != asio::error::operation_aborted &&
+          error != asio::error::not_connected && error != asio::error::broken_pipe)
         Log("guest connection from " + peer_ + " closed: " + error.message());
       return Drop();
     }
@@ -431,7 +437,7 @@ class Play_Session : public std::enable_shared_from_this<Play_Session> {
       self->writing_ = false;
       if (error) return self->Drop();
       self->Send_Next();
-      self->server_.Kick();  // a picture may have waited for this write
+      if (self->shown_ != self->server_.Latest()) self->server_.Kick();  // a picture waited for this write
     });
   }
 
@@ -456,11 +462,11 @@ class Http_Session : public std::enable_shared_from_this<Http_Session> {
   Http_Session(Server& server, tcp::socket socket)
       : server_(server), counted_(server.Sockets()), stream_(std::move(socket)) {}
 
-  void Read() {
+  void Read(bool first = true) {
     parser_.emplace();
     parser_->header_limit(8192);
     parser_->body_limit(4096);
-    stream_.expires_after(Request_Time);
+    stream_.expires_after(first ? Request_Time : Keep_Alive_Time);
     http::async_read(stream_, buffer_, *parser_,
                      [self = shared_from_this()](Error error, std::size_t) { self->On_Read(error); });
   }
@@ -526,7 +532,7 @@ class Http_Session : public std::enable_shared_from_this<Http_Session> {
     stream_.expires_after(Request_Time);
     http::async_write(stream_, *response, [self = shared_from_this(), response](Error error, std::size_t) {
       if (error || !response->keep_alive()) return self->Close();
-      self->Read();
+      self->Read(false);
     });
   }
 
@@ -596,7 +602,10 @@ bool Server::Start(std::string& join_url, std::string& error) {
   Accept();
   const Signals_Blocked blocked;  // the threads made now inherit it
   render_ = std::make_unique<asio::thread_pool>(1);
+  // Named, so that top, perf and the benchmark can tell the guests' cost from the game's.
+  asio::post(*render_, [] { pthread_setname_np(pthread_self(), "ordnax-music"); });
   thread_ = std::thread([this] {
+    pthread_setname_np(pthread_self(), "ordnax-guests");
     for (;;) {
       try {
         io_->run();
@@ -668,10 +677,14 @@ void Server::Publish(int width, int height, const std::uint8_t* pixels, const st
     });
 }
 
+// Every wake-up of this thread costs more than the work of a frame: a tick that is due runs at
+// once, one that is not waits on the timer, and a page that is up to date asks for none.
 void Server::Kick() {
   if (tick_armed_) return;
+  const auto due = last_tick_ + Display_Frame;
+  if (Clock::now() >= due) return Tick();
   tick_armed_ = true;
-  tick_->expires_at(std::max(Clock::now(), last_tick_ + Display_Frame));
+  tick_->expires_at(due);
   tick_->async_wait([this](Error error) {
     tick_armed_ = false;
     if (!error) Tick();

@@ -139,6 +139,7 @@ inline http::response<http::string_body> Request(int port, http::verb method, co
   asio::io_context io;
   beast::tcp_stream stream(io);
   http::response<http::string_body> response;
+  response.result(0u);  // a response starts as 200
   Error error;
   stream.socket().connect(Local(port), error);
   if (error) return response;

@@ -3,6 +3,9 @@
 // the seat, the pictures as what changed, the sound, the input the game reads, and pages that
 // break the rules, each closed alone while an honest one goes on.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -520,6 +523,33 @@ TEST_F(Remote, PagesThatNeverReadCannotHoldUpAnHonestOne) {
   EXPECT_EQ(last.w * last.h, 320 * 200);
   EXPECT_TRUE(last.pixels == shown.pixels);
   EXPECT_TRUE(honest->Open());
+}
+
+// Browsers keep the connections a page loaded over open for more: a crowd of pages that have
+// loaded (more connections than the game takes at once) holds none of them for long, and the
+// next page loads.
+TEST_F(Remote, PagesThatHaveLoadedDoNotKeepTheNextOneOut) {
+  std::vector<int> kept;
+  for (int i = 0; i < 200; ++i) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    timeval wait{2, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<std::uint16_t>(port_));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to), 0);
+    const std::string get = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    ASSERT_EQ(send(fd, get.data(), get.size(), MSG_NOSIGNAL), static_cast<ssize_t>(get.size()));
+    char answer[64];
+    recv(fd, answer, sizeof answer, 0);  // an answer, or nothing from past the limit
+    kept.push_back(fd);
+  }
+  EXPECT_EQ(page::Request(port_, http::verb::get, "/").result_int(), 0u) << "the crowd did not fill the game";
+  std::this_thread::sleep_for(2500ms);
+  EXPECT_EQ(page::Request(port_, http::verb::get, "/").result_int(), 200u);
+  for (int fd : kept) close(fd);
 }
 
 // The page the entry hands the server: web/ beside whichever data the game found.

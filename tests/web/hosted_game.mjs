@@ -126,10 +126,11 @@ async function Start_Xvfb() {
   return `:${display}`;
 }
 
-// The game of the run directory `run` (made by Make_Run_Dir in `work`) hosting on 127.0.0.1,
-// in a window on a new Xvfb, with HOME and the XDG folders in `work`; its output goes to
-// work/logs. Returns the link for the guests once the window is there, at the start-up log.
-export async function Start_Game(work, run) {
+// The game of the run directory `run` (made by Make_Run_Dir in `work`) hosting on 127.0.0.1
+// (unless `host` is false), in a window on a new Xvfb, with HOME and the XDG folders in `work`;
+// its output goes to work/logs. Returns the link for the guests (null when not hosting) once
+// the window is there, at the start-up log.
+export async function Start_Game(work, run, { host = true } = {}) {
   Host.work = work;
   const display = await Start_Xvfb();
   Host.env = { ...process.env, DISPLAY: display };
@@ -138,7 +139,7 @@ export async function Start_Game(work, run) {
     XDG_CACHE_HOME: path.join(work, "cache"), XDG_RUNTIME_DIR: path.join(work, "runtime"),
     SDL_VIDEODRIVER: "x11", SDL_AUDIODRIVER: "dummy", ASAN_OPTIONS: `${process.env.ASAN_OPTIONS || ""}:detect_leaks=0`,
   };
-  const game = Spawn_Logged(path.join(run, "ordnax"), ["--window", "--host=127.0.0.1:0"],
+  const game = Spawn_Logged(path.join(run, "ordnax"), ["--window", ...(host ? ["--host=127.0.0.1:0"] : [])],
     { cwd: path.join(work, "home"), env, stdio: ["ignore", "pipe", "pipe"] }, "game");
   Host.game = game;
   game.stdout.on("data", (d) => {
@@ -146,7 +147,7 @@ export async function Start_Game(work, run) {
     writeFileSync(path.join(work, "logs/game.out"), d, { flag: "a" });
   });
   game.on("exit", (code, signal) => (Host.exit = { code, signal }));
-  const url = await Wait_For("the join line", () => /^join: (\S+)$/m.exec(Host.out)?.[1]);
+  const url = host ? await Wait_For("the join line", () => /^join: (\S+)$/m.exec(Host.out)?.[1]) : null;
   await Wait_For("the start-up log", () => /^Press any key to start\.\.\./m.test(Host.out), 60000);
   // Keys go to the window under the pointer: there is no window manager to give it the focus.
   Host.window = await Wait_For("the game's window", async () => {
@@ -192,6 +193,19 @@ export async function Window_Picture() {
   const rgb = new Uint32Array(width * height);
   for (let i = 0, at = header[0].length; i < rgb.length; ++i, at += 3)
     rgb[i] = (stdout[at] << 16) | (stdout[at + 1] << 8) | stdout[at + 2];
+  return { width, height, rgb };
+}
+
+// The game's picture as the window shows it, one sample a game pixel: a `width` x `height`
+// picture as the canvas gives it, for Shows and Read_Number.
+export async function Window_Game_Picture(width = 320, height = 200) {
+  const shown = await Window_Picture();
+  const rgb = new Uint32Array(width * height);
+  for (let y = 0; y < height; ++y)
+    for (let x = 0; x < width; ++x) {
+      const [wx, wy] = Window_Point(shown, width, height, x, y);
+      rgb[y * width + x] = shown.rgb[wy * shown.width + wx];
+    }
   return { width, height, rgb };
 }
 
