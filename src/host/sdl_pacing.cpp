@@ -6,7 +6,8 @@
 // An input read that finds nothing waits on SDL events briefly (waking at once on an event),
 // unless the game already paced itself since that kind of read was last made: a loop that
 // paces itself keeps its exact pace, a loop that only polls sleeps. Every wait presents what
-// changed as the display rate allows.
+// changed as the display rate allows. While the game allows fast forward, Tab held makes the
+// waits go eight times as fast, the deadline ahead following it as it goes down and up.
 
 #include <SDL.h>
 
