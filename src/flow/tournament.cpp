@@ -9,6 +9,7 @@
 #include "core/numeric.h"
 #include "core/state.h"
 #include "flow/round.h"
+#include "host/host.h"
 #include "screen/font.h"
 #include "screen/graphics.h"
 #include "screen/hand.h"
@@ -84,6 +85,23 @@ struct Playable_Settings {
     InitialCash = cash;
   }
 };
+
+// A tournament that only computers play may be fast-forwarded in the window (Tab held) from
+// the first shop to the winner; the menus after it never are.
+class Fast_Forward_Allowance {
+ public:
+  explicit Fast_Forward_Allowance(bool allowed) : allowed_(allowed) {
+    if (allowed_) Host_Allow_Fast_Forward(true);
+  }
+  ~Fast_Forward_Allowance() {
+    if (allowed_) Host_Allow_Fast_Forward(false);
+  }
+  Fast_Forward_Allowance(const Fast_Forward_Allowance&) = delete;
+  Fast_Forward_Allowance& operator=(const Fast_Forward_Allowance&) = delete;
+
+ private:
+  bool allowed_;
+};
 }  // namespace
 
 void Play_Tournament() {
@@ -105,6 +123,7 @@ void Play_Tournament() {
     if (PlayerName(p).empty()) PlayerName(p) = Random_Name(p);
     Seat_Named(p);
   }
+  const Fast_Forward_Allowance fast_forward(Only_Computers_Seated());
   const int weapons = std::clamp<int>(WeaponCount, 0, 32);
   for (int p = 1; p <= NumPlayers; ++p) {
     Cash(p) = InitialCash;

@@ -183,6 +183,13 @@ void Host_Wait_Counts(long long counts, long long delay_count);
 // that arrive; true as soon as `key` is typed (other keys are discarded). Called by
 // Pause_Until_Key, each step of the pulsing hidden message.
 bool Host_Pause_Until_Key(double seconds, std::string_view key);
+// Whether the game may be played faster than its pace now: the flow allows it while nobody
+// plays but computers (a tournament of computers alone), so that watching it need not take all
+// its time. While it is allowed, Tab held in the window makes every wait of Host_Wait_Counts
+// take an eighth of its time, and Tab is no key of the game's: it reaches neither the typed
+// queue nor the key events. Not allowed, Tab is an ordinary key. The headless host's virtual
+// time never changes for it; its trace says `fast forward on` and `fast forward off`.
+void Host_Allow_Fast_Forward(bool allowed);
 // Free memory in bytes, for the start-up log.
 std::uint64_t Host_Free_Memory();
 // The seed of a re-seed from the clock, at every round start (fixed by the headless runner

@@ -102,6 +102,8 @@ struct Headless {
   std::vector<int> guest_order;
   int listened = 0;
 
+  bool fast_forward = false;  // allowed by the game: only traced, the virtual time goes as always
+
   std::string out_dir;
   std::FILE* trace = nullptr;
   std::string (*format_state)() = nullptr;
@@ -496,6 +498,12 @@ void Host_Wait_Counts(long long counts, long long delay_count) {
   ++h.counts.waits;
   if (counts > 0 && delay_count > 0) Advance(counts * Unit_Ns / delay_count);
   h.slept = true;
+}
+
+void Host_Allow_Fast_Forward(bool allowed) {
+  if (allowed == h.fast_forward) return;
+  h.fast_forward = allowed;
+  Trace(allowed ? "fast forward on" : "fast forward off");
 }
 
 bool Host_Pause_Until_Key(double seconds, std::string_view key) {

@@ -83,6 +83,10 @@ void Key_Down(const SDL_KeyboardEvent& key) {
       Window_Changed();
     return;
   }
+  if (sc == SDL_SCANCODE_TAB) {
+    keyboard.tab_held = true;
+    if (Fast_Forward_Allowed()) return;  // no key that ends a wait or reaches a loop
+  }
   const int code = Set1_Code(sc);
   if (code >= 0) {
     keyboard.latest = code;  // auto-repeat arrives as repeated presses
@@ -99,6 +103,10 @@ void Key_Up(const SDL_KeyboardEvent& key) {
   if (sc == SDL_SCANCODE_F11) return;
   if ((sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) && (key.keysym.mod & KMOD_ALT)) return;
   const int code = Set1_Code(sc);
+  if (sc == SDL_SCANCODE_TAB) {
+    keyboard.tab_held = false;
+    if (Fast_Forward_Allowed() && !keyboard.down[code]) return;  // the game never saw it go down
+  }
   if (code < 0) return;
   keyboard.latest = code | 0x80;
   keyboard.down[code] = false;

@@ -132,6 +132,7 @@ struct Keyboard {
   std::array<bool, 128> down{};
   std::array<bool, 128> told{};
   std::vector<int> released;
+  bool tab_held = false;  // by Tab's own events: the fast-forward key while the game allows it
 };
 // The key event the next keyboard poll hands the game: a release the game has not seen, else
 // the latest event. Records what the game's table now holds.
@@ -180,6 +181,9 @@ void Input_Poll(Poll_Kind kind, bool (*found)());
 void End_If_Closed();
 // Starts the clocks of a run (the deadline accumulator, the time of day).
 void Start_Clock();
+// True while the game allows fast forward (Host_Allow_Fast_Forward): Tab is then the
+// fast-forward key, and no key of the game's.
+bool Fast_Forward_Allowed();
 
 // ---- Guests (sdl_guests.cpp), while the game hosts them (Remote_Running)
 

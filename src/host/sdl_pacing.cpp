@@ -6,7 +6,8 @@
 // An input read that finds nothing waits on SDL events briefly (waking at once on an event),
 // unless the game already paced itself since that kind of read was last made: a loop that
 // paces itself keeps its exact pace, a loop that only polls sleeps. Every wait presents what
-// changed as the display rate allows.
+// changed as the display rate allows. While the game allows fast forward, Tab held makes the
+// waits go eight times as fast, the deadline ahead following it as it goes down and up.
 
 #include <SDL.h>
 
@@ -31,9 +32,13 @@ constexpr auto Max_Lag = 100ms;  // a wait that falls further behind starts afre
 // Each count of the start-up calibration: the delay unit is a fixed real time here, so the
 // count paces nothing and needs only to be long enough to give a steady figure.
 constexpr double Speed_Count_Seconds = 0.012;
+// How many times as fast the waits go while the game allows fast forward and Tab is held.
+constexpr double Fast_Forward_Speed = 8;
 
 struct Pacing {
   Clock::time_point pace;  // deadline accumulator of the waits
+  double speed = 1;        // the speed the accumulator's time still ahead was counted at
+  bool fast_forward_allowed = false;
   unsigned long long waits = 0;
   double requested_wait = 0;  // seconds, for the pacing benchmark
   unsigned long long waits_seen[Poll_Kinds]{};
@@ -52,12 +57,25 @@ bool Wait_Event_Until(Clock::time_point wake) {
   return Wait_For_Event(static_cast<int>(ms));
 }
 
-// Sleeps until the deadline (up to a millisecond after it: the accumulator makes the next wait
-// that much shorter), presenting what changes as the display rate allows, and ends the game on
-// a close or a signal. A deadline within a frame of the next present is slept in one: the
-// present on waking then shows the game as it is at that moment, never ahead of it, and the
-// waits of an animation wake the machine once a frame.
-void Sleep_Until(Clock::time_point deadline) {
+double Speed_Now() { return p.fast_forward_allowed && keyboard.tab_held ? Fast_Forward_Speed : 1; }
+
+// Tab pressed or let go (or fast forward allowed or no longer): the part of the waits still
+// ahead goes at the new speed from this moment.
+void Follow_Speed() {
+  const double speed = Speed_Now();
+  if (speed == p.speed) return;
+  const Clock::time_point now = Clock::now();
+  if (p.pace > now) p.pace = now + std::chrono::duration_cast<Clock::duration>((p.pace - now) * (p.speed / speed));
+  p.speed = speed;
+}
+
+// Sleeps until the accumulator's deadline (up to a millisecond after it: the accumulator makes
+// the next wait that much shorter), presenting what changes as the display rate allows,
+// following the speed as Tab goes down and up, and ends the game on a close or a signal. A
+// deadline within a frame of the next present is slept in one: the present on waking then
+// shows the game as it is at that moment, never ahead of it, and the waits of an animation
+// wake the machine once a frame.
+void Sleep_Until_Pace() {
   // The game draws nothing while it sleeps here: after the first look, the frame needs another
   // only when its present was put off to the display rate, or an event came (the pointer moved,
   // the window was uncovered).
@@ -68,6 +86,8 @@ void Sleep_Until(Clock::time_point deadline) {
     // anyway, and wakes at once for anything that comes.
     Take_Queued_Events();
     End_If_Closed();
+    Follow_Speed();
+    const Clock::time_point deadline = p.pace;
     look = look || events_seen != events_handled;
     events_seen = events_handled;
     Clock::time_point due = look ? Present_If_Changed() : Clock::time_point::max();
@@ -93,6 +113,8 @@ void Start_Clock() {
   p.day_offset = Seconds_Since_Midnight_Now();
   p.pace = p.start;
 }
+
+bool Fast_Forward_Allowed() { return p.fast_forward_allowed; }
 
 void End_If_Closed() {
   if (!Quit_Requested()) return;
@@ -150,20 +172,23 @@ double Host_Speed_Count_Seconds() {
   return std::max(1.0, std::ceil(sdl_host::Speed_Count_Seconds / tick)) * tick;
 }
 
+void Host_Allow_Fast_Forward(bool allowed) { p.fast_forward_allowed = allowed; }
+
 void Host_Wait_Counts(long long counts, long long delay_count) {
   ++p.waits;
   if (counts <= 0 || delay_count <= 0) return;
-  p.requested_wait += Host_Delay_Unit_Seconds * static_cast<double>(counts) / static_cast<double>(delay_count);
+  sdl_host::Follow_Speed();
+  const double units = static_cast<double>(counts) / static_cast<double>(delay_count) / p.speed;
+  p.requested_wait += Host_Delay_Unit_Seconds * units;
   const Clock::time_point now = Clock::now();
   if (p.pace < now - sdl_host::Max_Lag) p.pace = now;
-  p.pace += std::chrono::duration_cast<Clock::duration>(
-      sdl_host::Unit * (static_cast<double>(counts) / static_cast<double>(delay_count)));
+  p.pace += std::chrono::duration_cast<Clock::duration>(sdl_host::Unit * units);
   // Nothing the game draws is seen before the next display frame, so a wait that ends inside
   // the current frame is not slept by itself: the game runs on to the frame's end and sleeps
   // there, presenting as it wakes. An animation of many small steps (a shell's flight, 240
   // steps a second) then wakes the machine once a frame rather than once a step, and is never
   // more than a frame ahead of real time. The accumulator keeps the total exact.
-  if (p.pace - now >= 1ms && p.pace >= sdl_host::Next_Frame(now)) sdl_host::Sleep_Until(p.pace);
+  if (p.pace - now >= 1ms && p.pace >= sdl_host::Next_Frame(now)) sdl_host::Sleep_Until_Pace();
 }
 
 bool Host_Pause_Until_Key(double seconds, std::string_view key) {

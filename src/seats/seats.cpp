@@ -251,3 +251,10 @@ void Seat_Named(int player) {
   if (player >= 1 && player <= 8 && PlayerGuest(player) > 0)
     Host_Guest_Seat(PlayerGuest(player), player, PlayerName(player));
 }
+
+bool Only_Computers_Seated() {
+  if (!All_Computers()) return false;
+  for (int p = 1; p <= std::min<int>(NumPlayers, 8); ++p)
+    if (PlayerGuest(p) > 0) return false;
+  return true;
+}

@@ -25,3 +25,6 @@ void Reset_Seat(int player);
 void Step_Seat(int player, const std::string& key, int y);
 // The player's name is taken: a guest who holds the seat is told it.
 void Seat_Named(int player);
+// True when players 1..NumPlayers are all computers of their own, none standing in for a guest:
+// nobody at this PC or in a browser plays, so the game may be watched faster than its pace.
+bool Only_Computers_Seated();

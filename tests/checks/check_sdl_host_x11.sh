@@ -22,7 +22,8 @@ for name in KeysBecomeSetOneScanCodesWithRepeats TypedQueueHoldsOneEntryPerKeyIn
             HeldKeyTableNeverKeepsAReleasedKey WindowKeysNeverReachTheGame \
             ClosingTheWindowEndsTheGameAtTheNextPoll ClosingEndsEveryKindOfWaitAtOnce \
             PresentsOnlyWhenSomethingVisibleChanged WhatChangedIsDrawnAsAWholeRedrawDrawsIt \
-            AnAnimationIsPresentedOnceADisplayFrame AQuickClickIsSeenOnce; do
+            AnAnimationIsPresentedOnceADisplayFrame AQuickClickIsSeenOnce \
+            TabHeldFastForwardsOnlyAGameOfComputersAlone; do
   if "$tests" --gtest_filter="SdlHost.$name" --gtest_brief=1 > "$log.out" 2>&1; then
     echo "ok: $name"
   else

@@ -346,6 +346,16 @@ TEST(Computer, AnAllComputerTournamentPlaysToItsWinnerAndTheMainMenuTheSameEvery
   // The winner's cash tops the table: two rounds paid (and what it spent in the shops).
   EXPECT_GE(std::stol(State_Value(end, "RankCash(1)")), std::stol(State_Value(end, "RankCash(2)")));
   EXPECT_TRUE(Shows(Frame_Of(first, "menu.bin"), "NEW TOURNAMENT", 65, Colour_Highlight));
+  // The window may fast-forward it from the first shop to the winner, and the menus after it
+  // no more: on before the first round's music, off before the settings are saved.
+  const std::vector<std::string> lines = Lines(trace);
+  auto at = [&](const std::string& prefix) {
+    return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+  };
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "fast forward on"), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "fast forward off"), 1);
+  EXPECT_LT(at("fast forward on"), at("file SNDSRV.DAT \"DATA\\\\MUSIC\\\\MUS2.MOD"));
+  EXPECT_LT(at("fast forward off"), at("file DATA/CONFIG/ORDNAX.CFG"));
   // A seed repeats the whole run: every choice came from the game's generator.
   const Game_Run again = Run_Game(script, nullptr, Make_Config_Dir, 5);
   EXPECT_EQ(end, again.Read("end.txt"));
@@ -385,6 +395,7 @@ TEST(Computer, InAMixedTournamentThePersonsScreensAndTurnsAreAsWithoutComputers)
   // Up to AL's explosion (its effect is slot 1..4, code 56..59) the sound server heard the
   // same commands.
   const std::vector<std::string> people_lines = Lines(people_trace), mixed_lines = Lines(mixed.Read("trace.txt"));
+  EXPECT_EQ(mixed.Read("trace.txt").find("fast forward"), std::string::npos);  // a person plays
   std::size_t boom = 0;
   while (boom < people_lines.size() && (people_lines[boom] < "mailbox 56" || people_lines[boom] > "mailbox 59")) ++boom;
   ASSERT_LT(boom, people_lines.size());

@@ -16,10 +16,12 @@
 #include <thread>
 #include <vector>
 
+#include "ai/kinds.h"
 #include "host/host.h"
 #include "host/host_sdl.h"
 #include "flow/program.h"
 #include "core/state.h"
+#include "seats/seats.h"
 #include "host/sdl_internal.h"
 #include "screen/input.h"
 #include "sound/sound.h"
@@ -204,6 +206,65 @@ TEST_F(SdlHost, WindowKeysNeverReachTheGame) {
   Host_Sdl_Pump();
   EXPECT_TRUE(Typed().empty());
   EXPECT_EQ(Host_Poll_Keyboard(), 45 + 128);
+}
+
+// Tab held plays a game of computers alone eight times as fast, and is then no key of the
+// game's: the two-second wait for a key ends by itself, in a quarter of a second. Let go in
+// the middle of a wait, the rest of it goes at the game's pace. With a person or a guest in
+// the game (a guest away has a computer standing in), Tab is a key as it always was, and the
+// waits keep their length.
+TEST_F(SdlHost, TabHeldFastForwardsOnlyAGameOfComputersAlone) {
+  using Steady = std::chrono::steady_clock;
+  auto seconds_of = [](const std::function<void()>& wait) {
+    const Steady::time_point t0 = Steady::now();
+    wait();
+    return std::chrono::duration<double>(Steady::now() - t0).count();
+  };
+  const struct {
+    const char* name;
+    int kind1, kind2, guest1;
+    bool fast;
+  } seatings[] = {
+      {"two computers", 1, 4, 0, true},
+      {"a person and a computer", 0, 1, 0, false},
+      {"a computer standing in for a guest", 2, 1, 1, false},
+  };
+  Assign_Defaults();  // a delay unit of the start value's counts, and no player seated
+  NumPlayers = 2;
+  for (const auto& s : seatings) {
+    SCOPED_TRACE(s.name);
+    PlayerKind(1) = static_cast<Integer>(s.kind1);
+    PlayerKind(2) = static_cast<Integer>(s.kind2);
+    PlayerGuest(1) = static_cast<Integer>(s.guest1);
+    Host_Allow_Fast_Forward(Only_Computers_Seated());
+    Push_Key(SDL_KEYDOWN, SDL_SCANCODE_TAB);
+    Push_Key(SDL_KEYDOWN, SDL_SCANCODE_TAB, 0, true);
+    const double demo_wait = seconds_of(Wait_Key_Or_Demo);
+    if (s.fast) {
+      EXPECT_GT(demo_wait, 0.1);  // not ended by Tab as a key
+      EXPECT_LT(demo_wait, 2.0 / 3);
+      EXPECT_TRUE(Typed().empty());
+      EXPECT_NE(Host_Poll_Keyboard(), 15);
+      std::thread letting_go([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        Push_Key(SDL_KEYUP, SDL_SCANCODE_TAB);
+      });
+      // 50 ms at eight times the pace is 0.4 s of the second's wait; the rest takes 0.6 s.
+      const double let_go = seconds_of([] { Host_Wait_Counts(40, 1); });
+      letting_go.join();
+      EXPECT_GT(let_go, 0.4);
+      EXPECT_LT(let_go, 1.0);
+    } else {
+      EXPECT_LT(demo_wait, 0.1);  // Tab was the key it waited for
+      EXPECT_EQ(Typed(), std::vector<std::string>{"\t"});  // the repeat, as any held key repeats
+      EXPECT_EQ(Host_Poll_Keyboard(), 15);
+      EXPECT_GT(seconds_of([] { Host_Wait_Counts(20, 1); }), 0.45);
+      Push_Key(SDL_KEYUP, SDL_SCANCODE_TAB);
+      EXPECT_EQ(Host_Poll_Keyboard(), 15 + 128);
+    }
+  }
+  Host_Allow_Fast_Forward(false);
+  Assign_Defaults();
 }
 
 TEST_F(SdlHost, ClosingTheWindowEndsTheGameAtTheNextPoll) {
