@@ -473,8 +473,7 @@ function Take_Welcome(m) {
   if (m.length !== 3 || m[1] > 7) throw new Error("welcome: malformed");
   Guest = m[1];
   Watching_Only = (m[2] & 1) !== 0;
-  Seat = { player: 0, name: "" };
-  Keep_Awake();
+  Seat = { player: 0, name: "" }; // until the seat that follows
   Welcomed = true;
   Retry_Ms = Retry_First_Ms;
   Show_Connection("connected");
