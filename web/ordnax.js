@@ -101,6 +101,7 @@ function Draw_Frame() {
     Canvas_2d.putImageData(Picture.image, 0, 0, x0, y0, x1 - x0, y1 - y0);
   }
   Send_Mouse_Move();
+  Send_Finger_Press();
 }
 
 // The rectangle's w x h indices, inflated; a stream that gives more or fewer is refused.
@@ -576,6 +577,7 @@ function Forget_Input() {
   for (const finger of Fingers.values()) clearTimeout(finger.repeat);
   Fingers.clear();
   Picture_Finger = null;
+  Finger_Press = null;
   Mouse_Buttons = 0;
   Show_Held();
 }
@@ -709,6 +711,10 @@ let Key_Seen = false;
 let Touch_Play = false;
 const Fingers = new Map(); // a finger's identifier: {button, arrow, repeat} for one on the pad
 let Picture_Finger = null; // the identifier of the finger that is the mouse
+// The game reads where the mouse is, then its button: a mouse's moves have told it the place
+// long before a click, but a finger comes down with none. So the mouse moves to the finger at
+// once and its button goes down a frame later, and up no sooner.
+let Finger_Press = null; // {lift} until the press has gone out: the lifting touch, or null
 
 function Choose_Layout() {
   const touch = Coarse_Pointer.matches && !Key_Seen;
@@ -773,7 +779,9 @@ function Touch_Start(event) {
     if (target === Canvas) {
       if (Picture_Finger !== null) continue;
       Picture_Finger = id;
-      Press_Button(touch);
+      Move_Mouse(touch);
+      Send_Mouse_Move();
+      Finger_Press = { lift: null };
       continue;
     }
     const button = target?.closest("button");
@@ -807,7 +815,8 @@ function Touch_End(event) {
     const id = touch.identifier;
     if (id === Picture_Finger) {
       Picture_Finger = null;
-      if (Mouse_Buttons) Lift_Button(touch);
+      if (Finger_Press) Finger_Press.lift = touch;
+      else if (Mouse_Buttons) Lift_Button(touch);
     }
     const finger = Fingers.get(id);
     if (!finger) continue;
@@ -817,6 +826,16 @@ function Touch_End(event) {
     // The phone's keyboard opens only for a field focused at the end of a touch.
     if (finger.button === Name_Button && event.type === "touchend") Open_Name_Field();
   }
+}
+
+// At the frame after the finger came down, where the mouse is now.
+function Send_Finger_Press() {
+  const press = Finger_Press;
+  if (!press || !Mouse_Sent) return;
+  Finger_Press = null;
+  Mouse_Buttons = 1;
+  Send_Mouse(Mouse_Sent);
+  if (press.lift) Lift_Button(press.lift);
 }
 
 for (const [type, handler] of [

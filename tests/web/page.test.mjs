@@ -9,6 +9,7 @@ import { after, before, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
 import { inflateSync } from "node:zlib";
 import { chromium } from "playwright-core";
+import { Fingers } from "./fingers.mjs";
 import * as Game from "./mock_server.mjs";
 
 const Web_Dir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../web");
@@ -138,10 +139,12 @@ async function Expect_Status(page, pattern) {
 
 // What the page sent from `from` on, up to what `act` is followed by: a typed "." (or on a
 // phone, where a key would bring the keyboard's page back, a touch on the picture's last game
-// pixel). Once that is there, everything before it has come too.
+// pixel: the mouse moved there unless it was, its button down, up). Once that is there,
+// everything before it has come too.
 const Typed_Dot = { what: "the typed '.'", first: "3,46", last: "3,46", send: (page) => page.keyboard.press(".") };
 const Corner_Touch = (fingers) => ({
   what: "the touch on the corner",
+  lead: "4,126,2,199,0,0",
   first: "4,126,2,199,0,1",
   last: "4,126,2,199,0,0",
   send: async () => fingers.Tap(...(await fingers.Game_Pixel(319, 199))),
@@ -155,55 +158,8 @@ async function Sent_For(page, connection, act, marker = Typed_Dot) {
     const first = at(marker.first, from);
     return first >= 0 && at(marker.last, first) >= 0 && first + 1;
   });
-  return connection.received.slice(from, sentinel - 1);
-}
-
-// ---- Fingers on a phone: the DevTools protocol's touch emulation in a page's own session.
-
-class Fingers {
-  constructor(page, cdp) {
-    this.page = page;
-    this.cdp = cdp;
-    this.down = new Map(); // id: {x, y, id}
-  }
-  // Upright or sideways, as a phone with a screen three device pixels to the CSS pixel.
-  async Turn_Phone({ width, height }) {
-    await this.cdp.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
-    await this.cdp.send("Emulation.setDeviceMetricsOverride", {
-      width, height, deviceScaleFactor: 3, mobile: true,
-      screenOrientation: width < height ? { type: "portraitPrimary", angle: 0 } : { type: "landscapePrimary", angle: 90 },
-    });
-  }
-  // A start or a move tells every finger down; an end the fingers lifted, a cancel none (all).
-  Send(type, touchPoints = [...this.down.values()]) {
-    return this.cdp.send("Input.dispatchTouchEvent", { type, touchPoints });
-  }
-  Put(id, [x, y]) {
-    this.down.set(id, { x, y, id });
-    return this.Send("touchStart");
-  }
-  Move(id, [x, y]) {
-    this.down.set(id, { x, y, id });
-    return this.Send("touchMove");
-  }
-  Lift(id) {
-    const point = this.down.get(id);
-    this.down.delete(id);
-    return this.Send("touchEnd", [point]);
-  }
-  async Tap(x, y) {
-    await this.Put(9, [x, y]);
-    await this.Lift(9);
-  }
-  // Where to touch: the middle of an element, or of a game pixel of the 320 x 200 picture.
-  async Middle(selector) {
-    const box = await this.page.locator(selector).boundingBox();
-    return [box.x + box.width / 2, box.y + box.height / 2];
-  }
-  async Game_Pixel(x, y, width = 320, height = 200) {
-    const box = await this.page.locator("#picture").boundingBox();
-    return [box.x + ((x + 0.5) * box.width) / width, box.y + ((y + 0.5) * box.height) / height];
-  }
+  const end = sentinel - 1 > from && connection.received[sentinel - 2].join() === marker.lead ? sentinel - 2 : sentinel - 1;
+  return connection.received.slice(from, end);
 }
 
 describe("the guests' page", () => {
@@ -718,8 +674,8 @@ describe("the guests' page on a phone", () => {
       assert.deepEqual(await Sent_For(page, connection, act, Corner_Touch(fingers)), sent, what);
     assert.equal(await page.locator("#stick").isVisible(), true, "no key of the field's brought the keyboard's page");
 
-    // A finger on a game pixel is the mouse there, its button down and up, upright and sideways;
-    // one that moves is the mouse moving.
+    // A finger on a game pixel is the mouse moved there, then its button down and up, upright
+    // and sideways; one that moves is the mouse moving.
     const points = [[[0, 0], [0, 0]], [[160, 100], [320, 100]], [[37, 151], [74, 151]], [[300, 12], [600, 12]]];
     for (const phone of [Upright, Sideways]) {
       await fingers.Turn_Phone(phone);
@@ -727,7 +683,7 @@ describe("the guests' page on a phone", () => {
       for (const [[x, y], [gx, gy]] of points) {
         const sent = await Sent_For(page, connection, async () => tap(await fingers.Game_Pixel(x, y)), Corner_Touch(fingers));
         const where = [4, gx & 255, gx >> 8, gy & 255, gy >> 8];
-        assert.deepEqual(sent, [[...where, 1], [...where, 0]], `a touch on ${x},${y} at ${phone.width}x${phone.height}`);
+        assert.deepEqual(sent, [[...where, 0], [...where, 1], [...where, 0]], `a touch on ${x},${y} at ${phone.width}x${phone.height}`);
       }
     }
     const dragged = await Sent_For(page, connection, async () => {
@@ -737,7 +693,7 @@ describe("the guests' page on a phone", () => {
       await page.waitForTimeout(100);
       await fingers.Lift(1);
     }, Corner_Touch(fingers));
-    assert.deepEqual(dragged, [[4, 20, 0, 20, 0, 1], [4, 100, 0, 60, 0, 1], [4, 100, 0, 60, 0, 0]]);
+    assert.deepEqual(dragged, [[4, 20, 0, 20, 0, 0], [4, 20, 0, 20, 0, 1], [4, 100, 0, 60, 0, 1], [4, 100, 0, 60, 0, 0]]);
 
     // Up held a second, as the keyboard's page sends a key held with its repeat: one press, the
     // typed Up repeated, one release.
