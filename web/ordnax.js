@@ -593,8 +593,11 @@ function Release_Everything() {
 window.addEventListener("keydown", (event) => {
   Start_Audio();
   if (event.target === Name_Field) return; // the field sends what it takes
-  Key_Seen = true;
-  Choose_Layout();
+  // A key of a keyboard (not a phone's volume or media keys): the keyboard's page from now on.
+  if (event.key in Arrows || Typed_Byte(event.key) >= 0 || event.key === Square_Pixels_Key) {
+    Key_Seen = true;
+    Choose_Layout();
+  }
   if (event.isComposing) return;
   if (event.key === Square_Pixels_Key) {
     event.preventDefault();
@@ -692,9 +695,9 @@ window.addEventListener("touchend", Start_Audio);
 // ---- Touch: on a touch screen where no key has been seen, the pad and the picture are played
 // with fingers. An arrow is held while a finger stays on it (sliding onto another arrow holds
 // that one instead) and typed again as a keyboard repeats it; the other buttons type their key
-// as the finger comes down. A finger on the picture is the mouse with its button down. Each
-// finger on its own, so that one holds an arrow while another fires. A key seen brings the
-// keyboard's page back.
+// as the finger comes down. A finger on the picture is the mouse, its button down while the
+// finger stays. Each finger on its own, so that one holds an arrow while another fires. A key
+// seen brings the keyboard's page back.
 
 const Coarse_Pointer = matchMedia("(pointer: coarse)");
 const Landscape = matchMedia("(orientation: landscape)");

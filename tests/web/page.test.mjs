@@ -563,8 +563,11 @@ describe("the guests' page on a phone", () => {
     assert.deepEqual(still, { scroll: [0, 0, 0], scale: 1, selected: "" });
     await Expect_Status(page, /^connected · GUEST 1 — PLAYER 2: BO$/);
 
-    // A key seen: a keyboard is there, and the keyboard's page with it.
-    await page.keyboard.press("Shift");
+    // A key seen: a keyboard is there, and the keyboard's page with it (not for a volume key).
+    for (const type of ["keyDown", "keyUp"])
+      await fingers.cdp.send("Input.dispatchKeyEvent", { type, key: "AudioVolumeUp", code: "AudioVolumeUp" });
+    assert.equal(await page.locator("#stick").isVisible(), true);
+    await page.keyboard.press("a");
     assert.equal(await page.locator("#stick").isVisible(), false);
     assert.equal(await page.locator("#help").isVisible(), true);
     assert.deepEqual(errors, []);
