@@ -12,7 +12,8 @@ export class Fingers {
     await this.cdp.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
     await this.cdp.send("Emulation.setDeviceMetricsOverride", {
       width, height, deviceScaleFactor: 3, mobile: true,
-      screenOrientation: width < height ? { type: "portraitPrimary", angle: 0 } : { type: "landscapePrimary", angle: 90 },
+      screenOrientation:
+        width < height ? { type: "portraitPrimary", angle: 0 } : { type: "landscapePrimary", angle: 90 },
     });
   }
   // A start or a move tells every finger down; an end the fingers lifted, a cancel none (all).

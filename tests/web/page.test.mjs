@@ -158,7 +158,8 @@ async function Sent_For(page, connection, act, marker = Typed_Dot) {
     const first = at(marker.first, from);
     return first >= 0 && at(marker.last, first) >= 0 && first + 1;
   });
-  const end = sentinel - 1 > from && connection.received[sentinel - 2].join() === marker.lead ? sentinel - 2 : sentinel - 1;
+  const led = sentinel - 1 > from && connection.received[sentinel - 2].join() === marker.lead;
+  const end = led ? sentinel - 2 : sentinel - 1;
   return connection.received.slice(from, end);
 }
 
@@ -684,9 +685,11 @@ describe("the guests' page on a phone", () => {
       await fingers.Turn_Phone(phone);
       await page.waitForTimeout(300);
       for (const [[x, y], [gx, gy]] of points) {
-        const sent = await Sent_For(page, connection, async () => tap(await fingers.Game_Pixel(x, y)), Corner_Touch(fingers));
+        const touch = async () => tap(await fingers.Game_Pixel(x, y));
+        const sent = await Sent_For(page, connection, touch, Corner_Touch(fingers));
         const where = [4, gx & 255, gx >> 8, gy & 255, gy >> 8];
-        assert.deepEqual(sent, [[...where, 0], [...where, 1], [...where, 0]], `a touch on ${x},${y} at ${phone.width}x${phone.height}`);
+        const what = `a touch on ${x},${y} at ${phone.width}x${phone.height}`;
+        assert.deepEqual(sent, [[...where, 0], [...where, 1], [...where, 0]], what);
       }
     }
     const dragged = await Sent_For(page, connection, async () => {
@@ -696,7 +699,8 @@ describe("the guests' page on a phone", () => {
       await page.waitForTimeout(100);
       await fingers.Lift(1);
     }, Corner_Touch(fingers));
-    assert.deepEqual(dragged, [[4, 20, 0, 20, 0, 0], [4, 20, 0, 20, 0, 1], [4, 100, 0, 60, 0, 1], [4, 100, 0, 60, 0, 0]]);
+    assert.deepEqual(dragged,
+      [[4, 20, 0, 20, 0, 0], [4, 20, 0, 20, 0, 1], [4, 100, 0, 60, 0, 1], [4, 100, 0, 60, 0, 0]]);
 
     // Up held a second, as the keyboard's page sends a key held with its repeat: one press, the
     // typed Up repeated, one release.
@@ -711,7 +715,8 @@ describe("the guests' page on a phone", () => {
     const seconds = (Date.now() - started) / 1000;
     assert.deepEqual([held[0], held.at(-1)], [[2, 72], [2, 200]]);
     const typed = held.slice(1, -1);
-    assert.ok(typed.every((m) => m.join() === "3,0,72") && typed.length >= 10 && typed.length <= 20, `${typed.length} typed`);
+    const repeats = typed.every((m) => m.join() === "3,0,72") && typed.length >= 10 && typed.length <= 20;
+    assert.ok(repeats, `${typed.length} typed`);
     const payload = held.reduce((sum, m) => sum + m.length, 0);
     t.diagnostic(`Up held by touch ${seconds.toFixed(2)} s: ${held.length} messages, ${payload} payload bytes`);
     await page.context().close();
