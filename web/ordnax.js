@@ -76,9 +76,8 @@ function Paint(x, y, w, h) {
 // Whole device pixels, so that the scaled pixels stay crisp.
 function Fit_Canvas() {
   const aspect = Square_Pixels ? Picture.width / Picture.height : 4 / 3;
-  const room_width = window.innerWidth;
-  const lines = Status_Line.getBoundingClientRect().height + Help_Line.getBoundingClientRect().height;
-  const room_height = Math.max(window.innerHeight - Math.ceil(lines), 1);
+  const [room_width, free_height] = Picture_Room();
+  const room_height = Math.max(Math.floor(free_height), 1);
   const scale = window.devicePixelRatio || 1;
   const width = Math.max(Math.floor(Math.min(room_width, room_height * aspect) * scale), 1);
   Canvas.style.width = `${width / scale}px`;
@@ -102,6 +101,7 @@ function Draw_Frame() {
     Canvas_2d.putImageData(Picture.image, 0, 0, x0, y0, x1 - x0, y1 - y0);
   }
   Send_Mouse_Move();
+  Send_Finger_Press();
 }
 
 // The rectangle's w x h indices, inflated; a stream that gives more or fewer is refused.
@@ -240,7 +240,8 @@ function Start_Audio() {
 }
 
 function Show_Sound_Hint() {
-  Status.hint = Sound_Context && Sound_Context.state === "running" ? "" : "click or press a key for sound";
+  const ask = Touch_Play ? "touch for sound" : "click or press a key for sound";
+  Status.hint = Sound_Context && Sound_Context.state === "running" ? "" : ask;
   Show_Status();
 }
 
@@ -418,9 +419,11 @@ const Retry_Most_Ms = 5000;
 let Socket = null;
 let Welcomed = false;
 let Retry_Ms = Retry_First_Ms;
+let Retry_Timer = 0; // the next try's, while one waits
 let Token = null;
 
 function Connect() {
+  Retry_Timer = 0;
   const socket = new WebSocket(`${location.protocol === "https:" ? "wss:" : "ws:"}//${location.host}/play`);
   socket.binaryType = "arraybuffer";
   Socket = socket;
@@ -440,16 +443,24 @@ function Connect() {
 function Lose_Connection(socket, code) {
   if (socket !== Socket) return;
   Socket = null;
-  Held.clear();
-  Mouse_Buttons = 0;
+  Forget_Input();
   if (code === 1008 && !Welcomed) {
     Show_Connection("refused: this link's key is not the game's (ask the host for the link again)");
     return;
   }
   if (code === 1008) Warn("the game closed the connection on a message of this page");
   Show_Connection("disconnected — reconnecting");
-  setTimeout(Connect, Retry_Ms);
+  Retry_Timer = setTimeout(Connect, Retry_Ms);
   Retry_Ms = Math.min(Retry_Ms * 2, Retry_Most_Ms);
+}
+
+// A phone that slept finds its connection gone, and its timers may have slept with it: the page
+// back in sight tries again at once rather than after the wait.
+function Reconnect_At_Once() {
+  if (Socket && Socket.readyState >= WebSocket.CLOSING) Lose_Connection(Socket, 1006);
+  if (Socket || !Retry_Timer) return; // connected, connecting, or refused
+  clearTimeout(Retry_Timer);
+  Connect();
 }
 
 // True when it went out.
@@ -463,7 +474,7 @@ function Take_Welcome(m) {
   if (m.length !== 3 || m[1] > 7) throw new Error("welcome: malformed");
   Guest = m[1];
   Watching_Only = (m[2] & 1) !== 0;
-  Seat = { player: 0, name: "" };
+  Seat = { player: 0, name: "" }; // until the seat that follows
   Welcomed = true;
   Retry_Ms = Retry_First_Ms;
   Show_Connection("connected");
@@ -474,6 +485,29 @@ function Take_Seat(m) {
   if (m.length < 2 || m[1] > 8) throw new Error("seat: malformed");
   Seat = { player: m[1], name: m[1] ? Utf8.decode(m.subarray(2)) : "" };
   Show_Seat();
+  Keep_Awake();
+}
+
+// A phone held in the hand sleeps while its guest only watches the others' turns: the screen is
+// kept on while the guest holds a seat, where the browser lets it (a secure origin, and only
+// while the page is in sight: it is asked again each time it comes back).
+let Wake_Lock = null; // the promise of the lock, or of null where it was refused
+function Keep_Awake() {
+  const wanted = Coarse_Pointer.matches && Seat.player > 0 && !document.hidden;
+  if (wanted === (Wake_Lock !== null) || (wanted && !navigator.wakeLock)) return;
+  if (!wanted) {
+    const lock = Wake_Lock;
+    Wake_Lock = null;
+    lock.then((sentinel) => sentinel?.release().catch(() => {}));
+    return;
+  }
+  const lock = navigator.wakeLock.request("screen").catch(() => null);
+  Wake_Lock = lock;
+  lock.then((sentinel) => {
+    if (Wake_Lock !== lock) return sentinel?.release().catch(() => {});
+    if (!sentinel) Wake_Lock = null;
+    else sentinel.addEventListener("release", () => Wake_Lock === lock && (Wake_Lock = null));
+  });
 }
 
 const Message_Kinds = { 0x81: Take_Welcome, 0x82: Take_Seat, 0x83: Take_Picture, 0x84: Take_Sound };
@@ -499,7 +533,9 @@ const Arrows = { ArrowUp: [72, "H"], ArrowDown: [80, "P"], ArrowLeft: [75, "K"],
 const Control_Keys = { Enter: 0x0d, Backspace: 0x08, Escape: 0x1b };
 // The game reads letters for names, so the page's own key is one no guest types into it.
 const Square_Pixels_Key = "F2";
-const Held = new Set();
+// An arrow held by the keyboard or by fingers on the pad is pressed once for the game, by the
+// first that holds it, and let go by the last.
+const Arrow_Holders = new Map(); // arrow: the set of what holds it ("keyboard", a finger's id)
 
 function Typed_Byte(key) {
   if (key in Control_Keys) return Control_Keys[key];
@@ -507,18 +543,51 @@ function Typed_Byte(key) {
   return code >= 0x20 && code <= 0x7e ? code : -1;
 }
 
+function Type_Arrow(arrow) {
+  Send([0x03, 0x00, Arrows[arrow][1].charCodeAt(0)]);
+}
+
+function Hold_Arrow(arrow, by) {
+  const holders = Arrow_Holders.get(arrow);
+  if (holders) holders.add(by);
+  else if (Send([0x02, Arrows[arrow][0]])) Arrow_Holders.set(arrow, new Set([by]));
+  Show_Held();
+}
+
+// False when `by` did not hold it.
+function Let_Go_Arrow(arrow, by) {
+  const holders = Arrow_Holders.get(arrow);
+  if (!holders || !holders.delete(by)) return false;
+  if (!holders.size) {
+    Arrow_Holders.delete(arrow);
+    Send([0x02, Arrows[arrow][0] | 0x80]);
+  }
+  Show_Held();
+  return true;
+}
+
 // Ctrl, Alt or Meta with a key is the browser's (Ctrl+W, Alt+Left), unless it is AltGr typing.
 function Browser_Shortcut(event) {
   return (event.ctrlKey || event.altKey || event.metaKey) && !event.getModifierState("AltGraph");
 }
 
+// What is held, forgotten without a word to the game: the connection it was held on is gone.
+function Forget_Input() {
+  Arrow_Holders.clear();
+  for (const finger of Fingers.values()) clearTimeout(finger.repeat);
+  Fingers.clear();
+  Picture_Finger = null;
+  Finger_Press = null;
+  Mouse_Buttons = 0;
+  Show_Held();
+}
+
 // Keys and the button let go while another window has the focus never come back up here.
 function Release_Everything() {
-  for (const key of Held) Send([0x02, Arrows[key][0] | 0x80]);
-  Held.clear();
-  if (!Mouse_Buttons) return;
-  Mouse_Buttons = 0;
-  if (Mouse_Sent) Send_Mouse(Mouse_Sent);
+  for (const arrow of Arrow_Holders.keys()) Send([0x02, Arrows[arrow][0] | 0x80]);
+  const button = Mouse_Buttons;
+  Forget_Input();
+  if (button && Mouse_Sent) Send_Mouse(Mouse_Sent);
 }
 
 window.addEventListener("keydown", (event) => {
@@ -531,6 +600,12 @@ window.addEventListener("keydown", (event) => {
 });
 
 function Send_Key(event) {
+  if (event.target === Name_Field) return; // the field sends what it takes
+  // A key of a keyboard (not a phone's volume or media keys): the keyboard's page from now on.
+  if (event.key in Arrows || Typed_Byte(event.key) >= 0 || event.key === Square_Pixels_Key) {
+    Key_Seen = true;
+    Choose_Layout();
+  }
   if (event.isComposing) return;
   if (event.key === Square_Pixels_Key) {
     event.preventDefault();
@@ -538,11 +613,10 @@ function Send_Key(event) {
     return;
   }
   if (Browser_Shortcut(event)) return;
-  const arrow = Arrows[event.key];
-  if (arrow) {
+  if (event.key in Arrows) {
     event.preventDefault();
-    if (!Held.has(event.key) && Send([0x02, arrow[0]])) Held.add(event.key);
-    Send([0x03, 0x00, arrow[1].charCodeAt(0)]);
+    if (!Arrow_Holders.get(event.key)?.has("keyboard")) Hold_Arrow(event.key, "keyboard");
+    Type_Arrow(event.key);
     return;
   }
   const typed = Typed_Byte(event.key);
@@ -552,15 +626,14 @@ function Send_Key(event) {
 }
 
 window.addEventListener("keyup", (event) => {
-  const arrow = Arrows[event.key];
-  if (!arrow || !Held.delete(event.key)) return;
-  event.preventDefault();
-  Send([0x02, arrow[0] | 0x80]);
+  if (event.key in Arrows && Let_Go_Arrow(event.key, "keyboard")) event.preventDefault();
 });
 
 window.addEventListener("blur", Release_Everything);
 document.addEventListener("visibilitychange", () => {
   if (document.hidden) Release_Everything();
+  else Reconnect_At_Once();
+  Keep_Awake();
 });
 
 // ---- The mouse: game units are half pixels across (0..639) and pixels down (0..199), for the
@@ -570,11 +643,12 @@ let Mouse_Buttons = 0;
 let Mouse_Sent = null; // [x, y]
 let Mouse_Moved = null; // [x, y] not yet sent
 
-function Game_Point(event) {
+// `at` has the clientX and clientY of a mouse event or a touch.
+function Game_Point(at) {
   const box = Canvas.getBoundingClientRect();
   const { width, height } = Picture;
-  const column = Math.min(Math.max(Math.floor(((event.clientX - box.left) / box.width) * width), 0), width - 1);
-  const row = Math.min(Math.max(Math.floor(((event.clientY - box.top) / box.height) * height), 0), height - 1);
+  const column = Math.min(Math.max(Math.floor(((at.clientX - box.left) / box.width) * width), 0), width - 1);
+  const row = Math.min(Math.max(Math.floor(((at.clientY - box.top) / box.height) * height), 0), height - 1);
   return [Math.floor((column * 640) / width), Math.floor((row * 200) / height)];
 }
 
@@ -589,39 +663,251 @@ function Send_Mouse_Move() {
   if (point && !(Mouse_Sent && point[0] === Mouse_Sent[0] && point[1] === Mouse_Sent[1])) Send_Mouse(point);
 }
 
+function Press_Button(at) {
+  Mouse_Buttons = 1;
+  Mouse_Moved = null;
+  Send_Mouse(Game_Point(at));
+}
+
+function Lift_Button(at) {
+  Mouse_Buttons = 0;
+  Mouse_Moved = null;
+  Send_Mouse(Game_Point(at));
+}
+
+function Move_Mouse(at) {
+  Mouse_Moved = Game_Point(at);
+  Request_Frame();
+}
+
 Canvas.addEventListener("mousedown", (event) => {
   if (event.button !== 0) return;
   event.preventDefault();
   window.focus();
-  Mouse_Buttons = 1;
-  Mouse_Moved = null;
-  Send_Mouse(Game_Point(event));
+  Press_Button(event);
 });
 
 window.addEventListener("mouseup", (event) => {
-  if (event.button !== 0 || !Mouse_Buttons) return;
-  Mouse_Buttons = 0;
-  Mouse_Moved = null;
-  Send_Mouse(Game_Point(event));
+  if (event.button === 0 && Mouse_Buttons) Lift_Button(event);
 });
 
 // Over the picture, and anywhere while the button is down (a drag out of it ends at its edge).
 window.addEventListener("mousemove", (event) => {
-  if (event.target !== Canvas && !Mouse_Buttons) return;
-  Mouse_Moved = Game_Point(event);
-  Request_Frame();
+  if (event.target === Canvas || Mouse_Buttons) Move_Mouse(event);
 });
 
-// Any key or click unlocks the sound.
+// Any key, click or touch unlocks the sound (a touch once it ends: browsers allow sound then).
 window.addEventListener("mousedown", Start_Audio);
+window.addEventListener("touchend", Start_Audio);
+
+// ---- Touch: on a touch screen where no key has been seen, the pad and the picture are played
+// with fingers. An arrow is held while a finger stays on it (sliding onto another arrow holds
+// that one instead) and typed again as a keyboard repeats it; the other buttons type their key
+// as the finger comes down. A finger on the picture is the mouse, its button down while the
+// finger stays. Each finger on its own, so that one holds an arrow while another fires. A key
+// seen brings the keyboard's page back.
+
+const Coarse_Pointer = matchMedia("(pointer: coarse)");
+const Landscape = matchMedia("(orientation: landscape)");
+const Root = document.documentElement;
+const Pad_Parts = ["stick", "keys", "naming"].map((id) => document.getElementById(id));
+const Pad_Buttons = document.querySelectorAll(".pad button");
+const Name_Field = document.getElementById("name");
+const Name_Button = document.getElementById("name-open");
+const Repeat_Delay_Ms = 500; // a keyboard's repeat: after half a second, 30 a second
+const Repeat_Ms = 33;
+// Held sideways, each side of the picture keeps at least this much for a thumb's buttons.
+const Side_Least = 150;
+let Key_Seen = false;
+let Touch_Play = false;
+const Fingers = new Map(); // a finger's identifier: {button, arrow, repeat} for one on the pad
+let Picture_Finger = null; // the identifier of the finger that is the mouse
+// The game reads where the mouse is, then its button: a mouse's moves have told it the place
+// long before a click, but a finger comes down with none. So the mouse moves to the finger at
+// once and its button goes down a frame later, and up no sooner.
+let Finger_Press = null; // {lift} until the press has gone out: the lifting touch, or null
+
+function Choose_Layout() {
+  const touch = Coarse_Pointer.matches && !Key_Seen;
+  if (touch === Touch_Play) return;
+  if (!touch) Close_Name_Field();
+  Release_Everything();
+  Touch_Play = touch;
+  Root.classList.toggle("touch", touch);
+  Show_Sound_Hint();
+  Fit_Canvas();
+}
+
+// The room the picture has: the window's under the two lines; on a touch screen, the screen's
+// less the status line and the pad under it held upright, or beside it held sideways.
+function Picture_Room() {
+  const status = Status_Line.getBoundingClientRect().height;
+  if (!Touch_Play)
+    return [window.innerWidth, window.innerHeight - status - Help_Line.getBoundingClientRect().height];
+  if (Landscape.matches) return [window.innerWidth - 2 * Side_Least, window.innerHeight - status];
+  const pad = Math.max(
+    ...Pad_Parts.map((part) => {
+      const style = getComputedStyle(part);
+      return part.getBoundingClientRect().height + parseFloat(style.marginTop) + parseFloat(style.marginBottom);
+    }),
+  );
+  return [window.innerWidth, window.innerHeight - status - pad];
+}
+
+function Show_Held() {
+  const pressed = new Set([...Fingers.values()].map((finger) => finger.button));
+  for (const button of Pad_Buttons)
+    button.classList.toggle("held", pressed.has(button) || Arrow_Holders.has(button.dataset.arrow));
+}
+
+function Pad_Button_At(touch) {
+  const element = document.elementFromPoint(touch.clientX, touch.clientY);
+  return element?.closest(".pad button") || null;
+}
+
+// The finger's arrow is now the one under `button` (none when it is not an arrow).
+function Finger_On_Arrow(id, finger, button) {
+  const arrow = button?.dataset.arrow || null;
+  if (arrow === finger.arrow) return;
+  clearTimeout(finger.repeat);
+  if (finger.arrow) Let_Go_Arrow(finger.arrow, id);
+  finger.arrow = arrow;
+  finger.button = arrow ? button : null;
+  if (!arrow) return Show_Held();
+  Hold_Arrow(arrow, id);
+  Type_Arrow(arrow);
+  finger.repeat = setTimeout(() => (finger.repeat = setInterval(() => Type_Arrow(arrow), Repeat_Ms)), Repeat_Delay_Ms);
+}
+
+function Touch_Start(event) {
+  if (!Touch_Play) return;
+  for (const touch of event.changedTouches) {
+    const target = touch.target instanceof Element ? touch.target : null;
+    if (target === Name_Field) continue; // the field's own: its caret, its keyboard
+    event.preventDefault();
+    if (!target?.closest("#naming")) Close_Name_Field();
+    const id = touch.identifier;
+    if (target === Canvas) {
+      if (Picture_Finger !== null) continue;
+      Picture_Finger = id;
+      Move_Mouse(touch);
+      Send_Mouse_Move();
+      Finger_Press = { lift: null };
+      continue;
+    }
+    const button = target?.closest("button");
+    if (!button) continue;
+    const finger = { button, arrow: null, repeat: 0 };
+    Fingers.set(id, finger);
+    if (button.dataset.arrow) Finger_On_Arrow(id, finger, button);
+    else if (button.dataset.key) Send([0x03, Typed_Byte(button.dataset.key)]);
+    if (button.id === "name-enter") Close_Name_Field();
+    Show_Held();
+  }
+}
+
+function Touch_Move(event) {
+  if (!Touch_Play) return;
+  for (const touch of event.changedTouches) {
+    if (touch.target === Name_Field) continue;
+    event.preventDefault();
+    const id = touch.identifier;
+    if (id === Picture_Finger) Move_Mouse(touch);
+    const finger = Fingers.get(id);
+    if (finger?.arrow) Finger_On_Arrow(id, finger, Pad_Button_At(touch));
+  }
+}
+
+function Touch_End(event) {
+  if (!Touch_Play) return;
+  for (const touch of event.changedTouches) {
+    if (touch.target === Name_Field) continue;
+    event.preventDefault();
+    const id = touch.identifier;
+    if (id === Picture_Finger) {
+      Picture_Finger = null;
+      if (Finger_Press) Finger_Press.lift = touch;
+      else if (Mouse_Buttons) Lift_Button(touch);
+    }
+    const finger = Fingers.get(id);
+    if (!finger) continue;
+    Finger_On_Arrow(id, finger, null);
+    Fingers.delete(id);
+    Show_Held();
+    // The phone's keyboard opens only for a field focused at the end of a touch.
+    if (finger.button === Name_Button && event.type === "touchend") Open_Name_Field();
+  }
+}
+
+// At the frame after the finger came down, where the mouse is now.
+function Send_Finger_Press() {
+  const press = Finger_Press;
+  if (!press || !Mouse_Sent) return;
+  Finger_Press = null;
+  Mouse_Buttons = 1;
+  Send_Mouse(Mouse_Sent);
+  if (press.lift) Lift_Button(press.lift);
+}
+
+for (const [type, handler] of [
+  ["touchstart", Touch_Start],
+  ["touchmove", Touch_Move],
+  ["touchend", Touch_End],
+  ["touchcancel", Touch_End],
+])
+  window.addEventListener(type, handler, { passive: false });
+window.addEventListener("contextmenu", (event) => Touch_Play && event.preventDefault());
+
+// ---- The name: the page cannot tell when the game asks for it, so NAME opens a field with the
+// phone's own keyboard. What the field gains and loses goes to the game as typed characters
+// and Backspaces (a keyboard that corrects a word takes it back and types it again); Enter
+// ends it as the game's Enter does, an empty name too (the game then takes one at random).
+
+let Name_Sent = ""; // what of the field the game has been sent
+
+function Open_Name_Field() {
+  Name_Field.value = Name_Sent = "";
+  Root.classList.add("naming");
+  Fit_Canvas();
+  Name_Field.focus();
+}
+
+function Close_Name_Field() {
+  if (!Root.classList.contains("naming")) return;
+  Root.classList.remove("naming");
+  Name_Field.blur();
+  Fit_Canvas();
+}
+
+Name_Field.addEventListener("input", () => {
+  const text = Name_Field.value.replace(/[^\x20-\x7e]/g, "");
+  let same = 0;
+  while (same < text.length && text[same] === Name_Sent[same]) ++same;
+  for (let i = Name_Sent.length; i > same; --i) Send([0x03, 0x08]);
+  for (const c of text.slice(same)) Send([0x03, c.charCodeAt(0)]);
+  Name_Sent = text;
+  if (Name_Field.value !== text) Name_Field.value = text;
+});
+// A Backspace in the empty field changes nothing in it, so no input tells of it.
+Name_Field.addEventListener("keydown", (event) => {
+  if (event.key === "Backspace" && !Name_Field.value) Send([0x03, 0x08]);
+});
+document.getElementById("naming").addEventListener("submit", (event) => {
+  event.preventDefault();
+  Send([0x03, 0x0d]);
+  Close_Name_Field();
+});
+Name_Field.addEventListener("blur", Close_Name_Field);
 
 // ---- Start
 
 window.addEventListener("resize", Fit_Canvas);
+Coarse_Pointer.addEventListener("change", Choose_Layout);
 // The lines under the picture take their height once their text and font are there.
 const Lines_Watch = new ResizeObserver(Fit_Canvas);
 Lines_Watch.observe(Status_Line);
 Lines_Watch.observe(Help_Line);
+Choose_Layout();
 New_Picture(320, 200);
 Show_Sound_Hint();
 if (!Link_Key) {

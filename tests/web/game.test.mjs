@@ -19,15 +19,16 @@ import path from "node:path";
 import { after, test } from "node:test";
 import { chromium } from "playwright-core";
 import {
-  Canvas_Picture, Host, Host_Hold, Host_Keys, Host_Type, Make_Run_Dir, Read_Number, Settings_Record, Shows,
-  Shows_Centred, Sleep, Start_Game, Stop_Game, Title, Wait_For, Window_Picture, Window_Point, Window_Shot, Xdo,
+  Canvas_Picture, Host, Host_Hold, Host_Keys, Host_Type, Make_Run_Dir, Read_Number, Same_Screen, Screen,
+  Settings_Record, Shows, Shows_Centred, Sleep, Start_Game, Stop_Game, Title, Wait_For, Window_Picture, Window_Point,
+  Window_Shot, Xdo,
 } from "./hosted_game.mjs";
 
 const Work = process.env.ORDNAX_WORK || "/tmp/ordnax-web-game";
 const Shots = path.join(Work, "shots");
 const Viewport = { width: 800, height: 600 };
 
-// ---- The players and the screens
+// ---- The players
 
 const Players = [
   null,
@@ -37,52 +38,7 @@ const Players = [
   { name: "ACE", who: "computer" },
 ];
 const Winner_Texts = Players.slice(1).map((p) => `${p.name} IS THE WINNER!`);
-
-// The status bar's face and text colours, learnt from the first aiming screen: a message in the
-// bar (a taunt, the round's winner) is told by them.
-let Bar = null;
-
-// Which screen a picture shows: {kind, player} with kind one of menu, new tournament, name
-// entry, shop, aim, message, score table, congratulations, or "" for any other (a screen being
-// drawn, a flight between the bar's redraws...).
-function Screen(picture) {
-  if (picture.width !== 320) return { kind: "" };
-  if (Shows_Centred(picture, "NEW TOURNAMENT", 65) && Shows_Centred(picture, "QUIT", 95)) return { kind: "menu" };
-  if (Shows_Centred(picture, "START GAME", 115)) return { kind: "new tournament" };
-  for (let n = 1; n <= 4; ++n)
-    if (Shows_Centred(picture, `PLAYER ${n} ENTER YOUR NAME:`, 65)) return { kind: "name entry", player: n };
-  if (Shows_Centred(picture, "YE OL' WEAPON SHOPPE", 20)) {
-    const player = Players.findIndex((p) => p && Shows_Centred(picture, p.name, 30));
-    return player > 0 ? { kind: "shop", player } : { kind: "" };
-  }
-  // The tournament's winner shows over the last score table.
-  if (Shows_Centred(picture, "C O N G R A T U L A T I O N S !", 85)) return { kind: "congratulations" };
-  if (Shows_Centred(picture, "SCORE TABLE", 60)) return { kind: "score table" };
-  if (Shows(picture, "ANGLE:", 4, 182)) {
-    Bar ??= Bar_Colours(picture);
-    for (let n = 1; n <= 4; ++n) if (Shows(picture, `PLAYER ${n}`, 0, 0)) return { kind: "aim", player: n };
-    return { kind: "" };
-  }
-  if (Bar && Bar_Message(picture)) return { kind: "message", text: Bar_Line(picture) };
-  return { kind: "" };
-}
-// One message follows another in the bar (two taunts, then the round's winner): they are told
-// apart by the line's pixels.
-const Same_Screen = (a, b) => a.kind === b.kind && a.player === b.player && a.text === b.text;
-const Bar_Line = (picture) => picture.rgb.subarray(186 * picture.width, 193 * picture.width).join();
-
-function Bar_Colours(picture) {
-  const at = (x, y) => picture.rgb[y * picture.width + x];
-  return { face: at(3, 181), text: at(5, 184) }; // beside "ANGLE:", and the A's left stroke
-}
-
-// The bar's face at its corners and text on its line, with no "ANGLE:".
-function Bar_Message(picture) {
-  const at = (x, y) => picture.rgb[y * picture.width + x];
-  if (![[3, 181], [316, 181], [3, 196], [316, 196]].every(([x, y]) => at(x, y) === Bar.face)) return false;
-  for (let x = 2; x < 318; ++x) for (let y = 187; y <= 191; ++y) if (at(x, y) === Bar.text) return true;
-  return false;
-}
+const Names = Players.map((p) => p?.name);
 
 // ---- The guests
 
@@ -113,7 +69,7 @@ const Wait_Status = (guest, pattern) =>
   Wait_For(`guest ${guest.n}'s status line to match ${pattern}`, async () => pattern.test(await Status(guest)));
 
 // What the host's window shows now, read from guest 1's canvas.
-const Now = async () => Screen(await Canvas_Picture(Guests[1].page));
+const Now = async () => Screen(await Canvas_Picture(Guests[1].page), Names);
 const Wait_Screen = (what, check, ms) =>
   Wait_For(what, async () => {
     const screen = await Now();

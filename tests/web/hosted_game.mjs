@@ -106,6 +106,55 @@ export function Read_Number(picture, x, y, most = 3) {
   return digits ? Number(digits) : null;
 }
 
+// ---- The game's screens, told from a picture
+
+// The status bar's face and text colours, learnt from the first aiming screen: a message in the
+// bar (a taunt, the round's winner) is told by them.
+let Bar = null;
+
+// Which screen a picture shows: {kind, player} with kind one of menu, new tournament, name
+// entry, shop, aim, message, score table, congratulations, or "" for any other (a screen being
+// drawn, a flight between the bar's redraws...). `names` are the players' by number, for the
+// shop's.
+export function Screen(picture, names) {
+  if (picture.width !== 320) return { kind: "" };
+  if (Shows_Centred(picture, "NEW TOURNAMENT", 65) && Shows_Centred(picture, "QUIT", 95)) return { kind: "menu" };
+  if (Shows_Centred(picture, "START GAME", 115)) return { kind: "new tournament" };
+  for (let n = 1; n <= 4; ++n)
+    if (Shows_Centred(picture, `PLAYER ${n} ENTER YOUR NAME:`, 65)) return { kind: "name entry", player: n };
+  if (Shows_Centred(picture, "YE OL' WEAPON SHOPPE", 20)) {
+    const player = names.findIndex((name) => name && Shows_Centred(picture, name, 30));
+    return player > 0 ? { kind: "shop", player } : { kind: "" };
+  }
+  // The tournament's winner shows over the last score table.
+  if (Shows_Centred(picture, "C O N G R A T U L A T I O N S !", 85)) return { kind: "congratulations" };
+  if (Shows_Centred(picture, "SCORE TABLE", 60)) return { kind: "score table" };
+  if (Shows(picture, "ANGLE:", 4, 182)) {
+    Bar ??= Bar_Colours(picture);
+    for (let n = 1; n <= 4; ++n) if (Shows(picture, `PLAYER ${n}`, 0, 0)) return { kind: "aim", player: n };
+    return { kind: "" };
+  }
+  if (Bar && Bar_Message(picture)) return { kind: "message", text: Bar_Line(picture) };
+  return { kind: "" };
+}
+// One message follows another in the bar (two taunts, then the round's winner): they are told
+// apart by the line's pixels.
+export const Same_Screen = (a, b) => a.kind === b.kind && a.player === b.player && a.text === b.text;
+const Bar_Line = (picture) => picture.rgb.subarray(186 * picture.width, 193 * picture.width).join();
+
+function Bar_Colours(picture) {
+  const at = (x, y) => picture.rgb[y * picture.width + x];
+  return { face: at(3, 181), text: at(5, 184) }; // beside "ANGLE:", and the A's left stroke
+}
+
+// The bar's face at its corners and text on its line, with no "ANGLE:".
+function Bar_Message(picture) {
+  const at = (x, y) => picture.rgb[y * picture.width + x];
+  if (![[3, 181], [316, 181], [3, 196], [316, 196]].every(([x, y]) => at(x, y) === Bar.face)) return false;
+  for (let x = 2; x < 318; ++x) for (let y = 187; y <= 191; ++y) if (at(x, y) === Bar.text) return true;
+  return false;
+}
+
 // ---- The host: Xvfb, the game in a window there, xdotool. One game at a time: `Host` is it.
 
 export const Host = { work: "", xvfb: null, game: null, out: "", exit: null, window: "", env: null };

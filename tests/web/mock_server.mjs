@@ -80,6 +80,8 @@ export async function Start_Mock(web_dir) {
     hellos: [], // every hello's key, good or not
     requests: [], // every HTTP path asked for
     sound_seconds: {}, // how long the sound or music NAME lasts, 0.1 s unless told
+    upgrades: 0, // every WebSocket upgrade asked for
+    unreachable: false, // while true, every upgrade is dropped as a game gone from the network would
     waiters: [],
   };
 
@@ -110,7 +112,9 @@ export async function Start_Mock(web_dir) {
 
   const sockets = new WebSocketServer({ noServer: true });
   server.on("upgrade", (request, socket, head) => {
-    if (request.url !== "/play") return socket.destroy();
+    ++mock.upgrades;
+    Wake(mock);
+    if (request.url !== "/play" || mock.unreachable) return socket.destroy();
     sockets.handleUpgrade(request, socket, head, (ws) => {
       let connection = null;
       ws.on("message", (data, binary) => {

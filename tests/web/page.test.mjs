@@ -9,6 +9,7 @@ import { after, before, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
 import { inflateSync } from "node:zlib";
 import { chromium } from "playwright-core";
+import { Fingers } from "./fingers.mjs";
 import * as Game from "./mock_server.mjs";
 
 const Web_Dir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../web");
@@ -113,11 +114,14 @@ after(async () => {
 });
 
 // A new browser (its own storage) on the link with `key`, `greeting` what the game sends a
-// good hello. Waits for the page's connection when the key is the game's.
-async function Open_Page({ greeting = [Game.Welcome(1)], key = game.key, context = null } = {}) {
+// good hello; a phone of the size `phone` ({width, height}) when given, with `fingers` to touch
+// it. Waits for the page's connection when the key is the game's.
+async function Open_Page({ greeting = [Game.Welcome(1)], key = game.key, context = null, phone = null } = {}) {
   game.greeting = greeting;
-  context ??= await browser.newContext({ viewport: Viewport });
+  context ??= await browser.newContext({ viewport: phone ? null : Viewport });
   const page = await context.newPage();
+  const fingers = phone && new Fingers(page, await context.newCDPSession(page));
+  if (phone) await fingers.Turn_Phone(phone);
   const warnings = [], errors = [];
   page.on("console", (message) => message.type() === "warning" && warnings.push(message.text()));
   page.on("pageerror", (error) => errors.push(error.message));
@@ -125,7 +129,7 @@ async function Open_Page({ greeting = [Game.Welcome(1)], key = game.key, context
   await page.goto(`${game.url}#${key}`);
   const connection =
     key === game.key ? await Game.Wait_For(game, "the page's hello", () => game.connections[before]) : null;
-  return { page, context, connection, warnings, errors };
+  return { page, context, connection, warnings, errors, fingers };
 }
 
 const Status = (page) => page.locator("#status").innerText();
@@ -133,17 +137,30 @@ async function Expect_Status(page, pattern) {
   await Game.Wait_For(game, `the status line to match ${pattern}`, async () => pattern.test(await Status(page)));
 }
 
-// What the page sent from `from` on, up to the typed "." that `act` is followed by: once it is
-// there, everything before it has come too.
-async function Sent_For(page, connection, act) {
+// What the page sent from `from` on, up to what `act` is followed by: a typed "." (or on a
+// phone, where a key would bring the keyboard's page back, a touch on the picture's last game
+// pixel: the mouse moved there unless it was, its button down, up). Once that is there,
+// everything before it has come too.
+const Typed_Dot = { what: "the typed '.'", first: "3,46", last: "3,46", send: (page) => page.keyboard.press(".") };
+const Corner_Touch = (fingers) => ({
+  what: "the touch on the corner",
+  lead: "4,126,2,199,0,0",
+  first: "4,126,2,199,0,1",
+  last: "4,126,2,199,0,0",
+  send: async () => fingers.Tap(...(await fingers.Game_Pixel(319, 199))),
+});
+async function Sent_For(page, connection, act, marker = Typed_Dot) {
   const from = connection.received.length;
   await act();
-  await page.keyboard.press(".");
-  const sentinel = await Game.Wait_For(game, "the typed '.'", () => {
-    const at = connection.received.findIndex((m, i) => i >= from && m.join() === "3,46");
-    return at >= 0 && at + 1;
+  await marker.send(page);
+  const at = (text, after) => connection.received.findIndex((m, i) => i >= after && m.join() === text);
+  const sentinel = await Game.Wait_For(game, marker.what, () => {
+    const first = at(marker.first, from);
+    return first >= 0 && at(marker.last, first) >= 0 && first + 1;
   });
-  return connection.received.slice(from, sentinel - 1);
+  const led = sentinel - 1 > from && connection.received[sentinel - 2].join() === marker.lead;
+  const end = led ? sentinel - 2 : sentinel - 1;
+  return connection.received.slice(from, end);
 }
 
 describe("the guests' page", () => {
@@ -481,5 +498,282 @@ describe("the guests' page", () => {
     assert.equal(warnings.filter((w) => w.startsWith("ordnax:")).length, bad.length + 1, warnings.join("\n"));
     await Expect_Status(page, /^connected/);
     await page.context().close();
+  });
+});
+
+describe("the guests' page on a phone", () => {
+  const Upright = { width: 390, height: 844 }, Sideways = { width: 844, height: 390 };
+  const Box = (page, selector) => page.locator(selector).boundingBox();
+  const Overlap = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+
+  test("shows the picture as large as the screen allows beside or under the pad, either way up", async () => {
+    const { page, fingers, errors } = await Open_Page({
+      phone: Upright,
+      greeting: [Game.Welcome(1), Game.Seat(2, "BO"), Game.Picture_Message(Scene, { palette: Warm, resized: true })],
+    });
+    await Expect_Status(page, /^connected · GUEST 1 — PLAYER 2: BO · touch for sound$/);
+    for (const [phone, shot] of [[Upright, "touch-upright.png"], [Sideways, "touch-sideways.png"]]) {
+      await fingers.Turn_Phone(phone);
+      const where = `at ${phone.width}x${phone.height}`;
+      // Upright the whole width, sideways the whole height over the status line.
+      const fills = async () => {
+        const picture = await Box(page, "#picture"), status = await Box(page, "#status");
+        if (phone.width < phone.height) return picture.width === phone.width;
+        return Math.abs(picture.height + status.height - phone.height) <= 1 && picture.width < phone.width - 300;
+      };
+      await Game.Wait_For(game, `the picture to fill the screen ${where}`, fills);
+      const picture = await Box(page, "#picture"), status = await Box(page, "#status");
+      assert.ok(Math.abs(picture.width / picture.height - 4 / 3) < 0.01, `4:3 ${where}`);
+      for (const part of ["#stick", "#keys", "#stick .up", "#keys .fire", "#keys .name"]) {
+        const box = await Box(page, part);
+        assert.ok(box && box.width >= 44 && box.height >= 44, `${part} is there for a thumb ${where}`);
+        assert.ok(!Overlap(box, picture) && !Overlap(box, status), `${part} covers the picture ${where}`);
+        assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= phone.width && box.y + box.height <= phone.height,
+          `${part} is off the screen ${where}`);
+      }
+      assert.equal(await page.locator("#help").isVisible(), false);
+      mkdirSync(Shots, { recursive: true });
+      await page.screenshot({ path: path.join(Shots, shot) });
+    }
+    // Swipes over the pad and the picture, a pinch, a long touch: nothing scrolls, zooms or
+    // is selected. Sound starts with the first touch.
+    await fingers.Turn_Phone(Upright);
+    const [px, py] = await fingers.Game_Pixel(160, 100);
+    for (const [from, to] of [[await fingers.Middle("#keys .name"), [200, 100]], [[px, py], [px, py + 400]]]) {
+      await fingers.Put(1, from);
+      for (let step = 1; step <= 5; ++step)
+        await fingers.Move(1, [from[0] + ((to[0] - from[0]) * step) / 5, from[1] + ((to[1] - from[1]) * step) / 5]);
+      await fingers.Lift(1);
+    }
+    await fingers.Put(1, [150, 500]);
+    await fingers.Put(2, [240, 500]);
+    for (let step = 1; step <= 5; ++step) {
+      await fingers.Move(1, [150 - 20 * step, 500 - 30 * step]);
+      await fingers.Move(2, [240 + 20 * step, 500 + 30 * step]);
+    }
+    await fingers.Lift(2);
+    await fingers.Put(2, await fingers.Middle("#status"));
+    await page.waitForTimeout(1000);
+    await fingers.Lift(2);
+    await fingers.Lift(1);
+    const still = await page.evaluate(() => ({
+      scroll: [window.scrollX, window.scrollY, document.scrollingElement.scrollTop],
+      scale: window.visualViewport.scale,
+      selected: String(window.getSelection()),
+    }));
+    assert.deepEqual(still, { scroll: [0, 0, 0], scale: 1, selected: "" });
+    await Expect_Status(page, /^connected · GUEST 1 — PLAYER 2: BO$/);
+
+    // A key seen: a keyboard is there, and the keyboard's page with it (not for a volume key).
+    for (const type of ["keyDown", "keyUp"])
+      await fingers.cdp.send("Input.dispatchKeyEvent", { type, key: "AudioVolumeUp", code: "AudioVolumeUp" });
+    assert.equal(await page.locator("#stick").isVisible(), true);
+    await page.keyboard.press("a");
+    assert.equal(await page.locator("#stick").isVisible(), false);
+    assert.equal(await page.locator("#help").isVisible(), true);
+    assert.deepEqual(errors, []);
+    await page.context().close();
+  });
+
+  test("sends what fingers on the pad and the picture do as the keyboard and the mouse would", async (t) => {
+    const { page, connection, fingers } = await Open_Page({
+      phone: Upright,
+      greeting: [Game.Welcome(1), Game.Picture_Message(Scene, { palette: Warm, resized: true })],
+    });
+    const at = {};
+    for (const name of ["up", "down", "left", "right"]) at[name] = await fingers.Middle(`#stick .${name}`);
+    for (const name of ["fire", "name"]) at[name] = await fingers.Middle(`#keys .${name}`);
+    for (const key of ["z", "x", "Enter", "Escape"]) at[key] = await fingers.Middle(`#keys [data-key="${key}"]`);
+    const tap = (where) => fingers.Tap(...where);
+    const cases = [
+      {
+        what: "Up held and let go: pressed, typed once, released",
+        act: async () => {
+          await fingers.Put(1, at.up);
+          await page.waitForTimeout(200);
+          await fingers.Lift(1);
+        },
+        sent: [[2, 72], [3, 0, 72], [2, 200]],
+      },
+      {
+        what: "Up held while a second finger fires, then holds Left; let go in the other order",
+        act: async () => {
+          await fingers.Put(1, at.up);
+          await fingers.Put(2, at.fire);
+          await fingers.Lift(2);
+          await fingers.Put(2, at.left);
+          await fingers.Lift(1);
+          await fingers.Lift(2);
+        },
+        sent: [[2, 72], [3, 0, 72], [3, 32], [2, 75], [3, 0, 75], [2, 200], [2, 203]],
+      },
+      {
+        what: "two fingers on Down: one press until the last lets go",
+        act: async () => {
+          await fingers.Put(1, at.down);
+          await fingers.Put(2, at.down);
+          await fingers.Lift(1);
+          await fingers.Lift(2);
+        },
+        sent: [[2, 80], [3, 0, 80], [3, 0, 80], [2, 208]],
+      },
+      {
+        what: "a finger slid from Up onto Right, then off the pad",
+        act: async () => {
+          await fingers.Put(1, at.up);
+          await fingers.Move(1, at.right);
+          await fingers.Move(1, [at.right[0], at.right[1] - 200]);
+          await fingers.Lift(1);
+        },
+        sent: [[2, 72], [3, 0, 72], [2, 200], [2, 77], [3, 0, 77], [2, 205]],
+      },
+      {
+        what: "an arrow's touch cancelled by the browser",
+        act: async () => {
+          await fingers.Put(1, at.left);
+          fingers.down.clear();
+          await fingers.Send("touchCancel", []);
+        },
+        sent: [[2, 75], [3, 0, 75], [2, 203]],
+      },
+      {
+        what: "FIRE, Z, X, ENTER, ESC",
+        act: async () => {
+          for (const key of ["fire", "z", "x", "Enter", "Escape"]) await tap(at[key]);
+        },
+        sent: [[3, 32], [3, 122], [3, 120], [3, 13], [3, 27]],
+      },
+      {
+        what: "a name typed in the phone's keyboard, a letter taken back, Enter",
+        act: async () => {
+          await tap(at.name);
+          await Game.Wait_For(game, "the name field", () => page.evaluate(() => document.activeElement.id === "name"));
+          assert.equal(await page.locator("#stick").isVisible(), false, "the keyboard takes the pad's place");
+          for (const letter of "BOX") await page.keyboard.insertText(letter);
+          await page.keyboard.press("Backspace");
+          await page.keyboard.press("Enter");
+          assert.equal(await page.locator("#stick").isVisible(), true, "the pad back after Enter");
+        },
+        sent: [[3, 66], [3, 79], [3, 88], [3, 8], [3, 13]],
+      },
+      {
+        what: "a word the keyboard corrects, and an empty name's Enter on the field's own button",
+        act: async () => {
+          await tap(at.name);
+          await Game.Wait_For(game, "the name field", () => page.evaluate(() => document.activeElement.id === "name"));
+          await page.keyboard.insertText("ANA");
+          await page.locator("#name").selectText();
+          await page.keyboard.insertText("ANNA");
+          await page.keyboard.press("Backspace");
+          await page.keyboard.press("Backspace");
+          await tap(await fingers.Middle("#name-enter"));
+          await tap(at.name);
+          await page.keyboard.press("Enter");
+        },
+        // ANA becomes ANNA: its last A taken back, NA typed.
+        sent: [[3, 65], [3, 78], [3, 65], [3, 8], [3, 78], [3, 65], [3, 8], [3, 8], [3, 13], [3, 13]],
+      },
+    ];
+    for (const { what, act, sent } of cases)
+      assert.deepEqual(await Sent_For(page, connection, act, Corner_Touch(fingers)), sent, what);
+    assert.equal(await page.locator("#stick").isVisible(), true, "no key of the field's brought the keyboard's page");
+
+    // A finger on a game pixel is the mouse moved there, then its button down and up, upright
+    // and sideways; one that moves is the mouse moving.
+    const points = [[[0, 0], [0, 0]], [[160, 100], [320, 100]], [[37, 151], [74, 151]], [[300, 12], [600, 12]]];
+    for (const phone of [Upright, Sideways]) {
+      await fingers.Turn_Phone(phone);
+      await page.waitForTimeout(300);
+      for (const [[x, y], [gx, gy]] of points) {
+        const touch = async () => tap(await fingers.Game_Pixel(x, y));
+        const sent = await Sent_For(page, connection, touch, Corner_Touch(fingers));
+        const where = [4, gx & 255, gx >> 8, gy & 255, gy >> 8];
+        const what = `a touch on ${x},${y} at ${phone.width}x${phone.height}`;
+        assert.deepEqual(sent, [[...where, 0], [...where, 1], [...where, 0]], what);
+      }
+    }
+    const dragged = await Sent_For(page, connection, async () => {
+      await fingers.Put(1, await fingers.Game_Pixel(10, 20));
+      await page.waitForTimeout(100);
+      await fingers.Move(1, await fingers.Game_Pixel(50, 60));
+      await page.waitForTimeout(100);
+      await fingers.Lift(1);
+    }, Corner_Touch(fingers));
+    assert.deepEqual(dragged,
+      [[4, 20, 0, 20, 0, 0], [4, 20, 0, 20, 0, 1], [4, 100, 0, 60, 0, 1], [4, 100, 0, 60, 0, 0]]);
+
+    // Up held a second, as the keyboard's page sends a key held with its repeat: one press, the
+    // typed Up repeated, one release.
+    await fingers.Turn_Phone(Upright);
+    await page.waitForTimeout(300);
+    const started = Date.now();
+    const held = await Sent_For(page, connection, async () => {
+      await fingers.Put(1, at.up);
+      await page.waitForTimeout(1000);
+      await fingers.Lift(1);
+    }, Corner_Touch(fingers));
+    const seconds = (Date.now() - started) / 1000;
+    assert.deepEqual([held[0], held.at(-1)], [[2, 72], [2, 200]]);
+    const typed = held.slice(1, -1);
+    const repeats = typed.every((m) => m.join() === "3,0,72") && typed.length >= 10 && typed.length <= 20;
+    assert.ok(repeats, `${typed.length} typed`);
+    const payload = held.reduce((sum, m) => sum + m.length, 0);
+    t.diagnostic(`Up held by touch ${seconds.toFixed(2)} s: ${held.length} messages, ${payload} payload bytes`);
+    await page.context().close();
+  });
+
+  test("keeps the screen awake while seated, and comes back at once when the phone wakes", async () => {
+    const context = await browser.newContext({ viewport: null });
+    // The page in sight or not as the test says, and the screen's wake locks it is given.
+    await context.addInitScript(() => {
+      let hidden = false;
+      Object.defineProperty(Document.prototype, "hidden", { get: () => hidden });
+      Object.defineProperty(Document.prototype, "visibilityState", { get: () => (hidden ? "hidden" : "visible") });
+      window.Set_Hidden = (value) => {
+        hidden = value;
+        document.dispatchEvent(new Event("visibilitychange"));
+      };
+      window.Locks = [];
+      const request = async (type) => {
+        const lock = Object.assign(new EventTarget(), { type, released: false });
+        lock.release = async () => {
+          lock.released = true;
+          lock.dispatchEvent(new Event("release"));
+        };
+        Locks.push(lock);
+        return lock;
+      };
+      Object.defineProperty(Navigator.prototype, "wakeLock", { get: () => ({ request }) });
+    });
+    const { page, connection } = await Open_Page({ context, phone: Upright, greeting: [Game.Welcome(3)] });
+    const locks = () => page.evaluate(() => Locks.map((lock) => `${lock.type}${lock.released ? " released" : ""}`));
+    const expect_locks = (what, wanted) =>
+      Game.Wait_For(game, what, async () => (await locks()).join() === wanted.join()).catch(async (error) =>
+        assert.fail(`${error.message}: ${await locks()}`));
+    await Expect_Status(page, /^connected · GUEST 3 — watching/);
+    assert.deepEqual(await locks(), [], "no lock while only watching");
+    connection.Send(Game.Seat(2, "BO"));
+    await expect_locks("a lock once seated", ["screen"]);
+
+    // The phone sleeps: the page is hidden and its connection lost, and each try to come back
+    // fails for a while, until the next is seconds away.
+    await page.evaluate(() => Set_Hidden(true));
+    await expect_locks("the lock let go while hidden", ["screen released"]);
+    game.unreachable = true;
+    game.greeting = [Game.Welcome(3), Game.Seat(2, "BO")]; // the seat kept
+    const upgrades = game.upgrades, count = game.connections.length;
+    connection.socket.terminate();
+    await Game.Wait_For(game, "three tries", () => game.upgrades >= upgrades + 3);
+    await page.waitForTimeout(300); // the third one's failure seen: the next is four seconds away
+    game.unreachable = false;
+    const woke = Date.now();
+    await page.evaluate(() => Set_Hidden(false));
+    const again = await Game.Wait_For(game, "the page to come back", () => game.connections[count], 3000);
+    assert.ok(Date.now() - woke < 1000, `back after ${Date.now() - woke} ms`);
+    assert.equal(again.token, connection.token);
+    await expect_locks("the lock asked again in sight", ["screen released", "screen"]);
+    again.Send(Game.Seat(0));
+    await expect_locks("the lock let go when the seat is", ["screen released", "screen released"]);
+    await context.close();
   });
 });
