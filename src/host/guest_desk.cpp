@@ -7,6 +7,7 @@ void Guest_Desk::Clear() {
   typed_.clear();
   events_.clear();
   clicked_ = false;
+  read_x_ = read_y_ = -1;
 }
 
 void Guest_Desk::Take(const Guest_Input& input) {
@@ -22,7 +23,11 @@ void Guest_Desk::Take(const Guest_Input& input) {
     case Guest_Input::Mouse:
       x_ = std::clamp(input.x, 0, 639);
       y_ = std::clamp(input.y, 0, 199);
-      if (input.left && !left_) clicked_ = true;  // a press between two reads is still a click
+      if (input.left && !left_ && !clicked_) {  // a press between two reads is still a click
+        clicked_ = true;
+        press_x_ = x_;
+        press_y_ = y_;
+      }
       left_ = input.left;
       break;
   }
@@ -42,8 +47,14 @@ int Guest_Desk::Poll_Keyboard() {
   return event;
 }
 
+int Guest_Desk::Mouse_X() { return read_x_ = clicked_ ? press_x_ : x_; }
+int Guest_Desk::Mouse_Y() { return read_y_ = clicked_ ? press_y_ : y_; }
+
 bool Guest_Desk::Mouse_Left() {
-  const bool down = left_ || clicked_;
+  const bool place_read = (read_x_ < 0 || read_x_ == press_x_) && (read_y_ < 0 || read_y_ == press_y_);
+  read_x_ = read_y_ = -1;
+  if (!clicked_) return left_;
+  if (!place_read) return false;  // the game reads where it was first
   clicked_ = false;
-  return down;
+  return true;
 }

@@ -25,9 +25,14 @@ class Guest_Desk {
   // As Host_Guest_Read_Key, Host_Guest_Poll_Keyboard, Host_Guest_Mouse_*.
   std::string Read_Key();
   int Poll_Keyboard();
-  int Mouse_X() const { return x_; }
-  int Mouse_Y() const { return y_; }
+  // The game reads the place, then the button, and more input may come between the reads: a
+  // press is where it happened, and is held back until the game has read that place.
+  int Mouse_X();
+  int Mouse_Y();
   bool Mouse_Left();
+  // Where the mouse is now, as the guest moved it.
+  int Place_X() const { return x_; }
+  int Place_Y() const { return y_; }
 
  private:
   // A guest cannot make the game hold more than a few seconds of input: past this the oldest
@@ -37,4 +42,7 @@ class Guest_Desk {
   std::deque<int> events_;
   int x_ = 320, y_ = 100;
   bool left_ = false, clicked_ = false;
+  int press_x_ = 0, press_y_ = 0;  // of the click not yet taken
+  // What the game has read of the place since it last read the button.
+  int read_x_ = -1, read_y_ = -1;
 };

@@ -279,8 +279,8 @@ void Guest_Command(const Script_Command& c) {
       g.desk.Take({Guest_Input::Mouse, 0, "", static_cast<int>(c.a), static_cast<int>(c.b), false});
       break;
     case Script_Command::Click:
-      g.desk.Take({Guest_Input::Mouse, 0, "", g.desk.Mouse_X(), g.desk.Mouse_Y(), true});
-      g.desk.Take({Guest_Input::Mouse, 0, "", g.desk.Mouse_X(), g.desk.Mouse_Y(), false});
+      g.desk.Take({Guest_Input::Mouse, 0, "", g.desk.Place_X(), g.desk.Place_Y(), true});
+      g.desk.Take({Guest_Input::Mouse, 0, "", g.desk.Place_X(), g.desk.Place_Y(), false});
       break;
     default: break;
   }

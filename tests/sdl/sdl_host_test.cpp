@@ -258,7 +258,9 @@ TEST_F(SdlHost, TabHeldFastForwardsOnlyAGameOfComputersAlone) {
       EXPECT_LT(demo_wait, 0.1);  // Tab was the key it waited for
       EXPECT_EQ(Typed(), std::vector<std::string>{"\t"});  // the repeat, as any held key repeats
       EXPECT_EQ(Host_Poll_Keyboard(), 15);
-      EXPECT_GT(seconds_of([] { Host_Wait_Counts(20, 1); }), 0.45);
+      // Half a second at the game's pace (less what the pacing makes up of the last wait, which
+      // Tab ended early), not an eighth of it.
+      EXPECT_GT(seconds_of([] { Host_Wait_Counts(20, 1); }), 0.3);
       Push_Key(SDL_KEYUP, SDL_SCANCODE_TAB);
       EXPECT_EQ(Host_Poll_Keyboard(), 15 + 128);
     }
