@@ -22,10 +22,10 @@ namespace {
 using namespace Weapon;
 
 constexpr Level_Rules Levels[Computer_Levels] = {
-    {"ROOKIE", 15, 6, 75.0, 0.8, false},
-    {"GUNNER", 10, 4, 28.0, 0.55, false},
-    {"SNIPER", 5, 2, 21.0, 0.5, false},
-    {"ACE", 5, 2, 0.0, 0.0, true},
+    {"ROOKIE", 15, 6, 100.0, 0.3, 0.9, false},
+    {"GUNNER", 10, 4, 50.0, 0.7, 0.0, false},
+    {"SNIPER", 5, 2, 12.0, 0.4, 0.0, false},
+    {"ACE", 5, 2, 0.0, 0.0, 0.0, true},
 };
 
 // What each computer has seen of its own shells this round: how many fell at which enemy,
@@ -35,6 +35,7 @@ struct Aim_Memory {
   int target = 0;
   int seen = 0;
   int target_x = 0, target_y = 0;
+  double last_error = 0;  // the aim_error of its last shell at that enemy
   std::vector<std::pair<int, int>> misses;
 };
 Aim_Memory memory[9];
@@ -415,6 +416,7 @@ void Note_Shot_Fired(const Turn_Plan& plan) {
   m.target = plan.target;
   m.target_x = TankX(plan.target);
   m.target_y = TankY(plan.target);
+  m.last_error = plan.aim_error;
   ++m.seen;
 }
 
@@ -469,16 +471,23 @@ Turn_Plan Plan_Turn() {
                          ? enemies[static_cast<std::size_t>(Random_Int(0, static_cast<int>(enemies.size())))]
                          : Nearest_Enemy(p, enemies);
   // The spread shrinks with every shell it saw fall at this enemy, and half comes back when
-  // the enemy has moved since.
+  // the enemy has moved since. On top of it goes the part of its last error it keeps: the
+  // error it meant, not where that shell fell, or a shell led into a crater or away from a
+  // spent point would lead its next aim away too.
   int seen = m.target == target ? m.seen : 0;
   if (seen > 0 && (std::abs(m.target_x - TankX(target)) > 8 || std::abs(m.target_y - TankY(target)) > 8)) seen /= 2;
   const double spread = rules.aim_error * std::pow(rules.error_decay, seen);
-  const double error = std::clamp(Normal(), -2.5, 2.5) * spread;
+  const double kept = seen > 0 ? rules.error_kept * m.last_error : 0.0;
+  const double error = kept + std::clamp(Normal(), -2.5, 2.5) * spread;
+  // It aims at what a shell falling in that column meets first: a miss lands on the ground
+  // beside the enemy, not on the nearest edge of its tank.
+  const int column = Clamp_X(static_cast<int>(Round(Centre_X(target) + error)));
 
   const int weapon = Weaker_Weapon(p, kind, target);
   double distance = 0;
-  if (!Nearest_Try(p, weapon, target, Centre_X(target) + error, Centre_Y(target), tries, m, plan, distance))
+  if (!Nearest_Try(p, weapon, target, column, First_Contact(column), tries, m, plan, distance))
     return Escape_Plan(p, tries, m);
+  plan.aim_error = error;
   // Even a true aim cannot come near: a way out, if it holds one.
   double true_distance = 0;
   Turn_Plan true_plan;

@@ -6,9 +6,10 @@
 // flight (weapons/flight.h) on the screen itself, so a shot it tries ends exactly where the same
 // shot fired would. The strongest level tries every angle and power and takes the best plan for
 // the enemy it chooses; the weaker ones try fewer, choose their enemies and weapons worse, and
-// aim at a point beside their enemy, an error that shrinks with every shell of theirs they see
-// fall at that enemy. Thinking is bounded: a fixed number of flights, each of a bounded number
-// of steps, and every plan ends in an action.
+// aim at a spot on the ground beside their enemy, an error that shrinks with every shell of
+// theirs they see fall at that enemy; the weakest also keeps much of its last error, correcting
+// only part of it each time, as a beginner does. Thinking is bounded: a fixed number of
+// flights, each of a bounded number of steps, and every plan ends in an action.
 #pragma once
 
 #include <array>
@@ -29,6 +30,7 @@ struct Turn_Plan {
   bool flies = false;  // a shell's flight: it ends at impact_x, impact_y as tried
   int impact_x = 0, impact_y = 0;
   bool expects_kill = false;  // the tried shot destroys its enemy
+  double aim_error = 0;       // the weaker levels: columns from the enemy's centre to the spot aimed at
 };
 
 // What a level does differently; Level_Rules_Of(kind) for kinds 1..Computer_Levels.
@@ -38,6 +40,7 @@ struct Level_Rules {
   int power_step;         // the powers it tries: 0, step .. 250 (even steps)
   double aim_error;       // pixels: the spread of its first shot's aiming point
   double error_decay;     // the spread's factor for every shell it has seen fall
+  double error_kept;      // the part of its last error at that enemy it repeats (it corrects the rest)
   bool finds_best_enemy;  // tries every enemy for the best plan, not only the one it picks
 };
 const Level_Rules& Level_Rules_Of(int kind);

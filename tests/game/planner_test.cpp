@@ -3,10 +3,14 @@
 // futile shot fired again and again, and rounds of computers alone that always end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <map>
+#include <numeric>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ai/kinds.h"
 #include "ai/planner.h"
@@ -51,6 +55,20 @@ Turn_Plan Timed_Plan(double& ms) {
   ms = Cpu_Ms() - t0;
   Erase_Aim(CurrentPlayer);
   return plan;
+}
+
+// Player 1's turn as the round plays it: its plan's barrel, power and weapon set, the shot seen
+// by the planner and fired.
+void Play_Planned_Turn() {
+  double ms = 0;
+  const Turn_Plan plan = Timed_Plan(ms);
+  Erase_Aim(1);
+  TankAngle(1) = static_cast<Integer>(plan.angle);
+  TankPower(1) = static_cast<Integer>(plan.power);
+  CurrentWeapon = static_cast<Integer>(plan.weapon);
+  Draw_Aim();
+  Note_Shot_Fired(plan);
+  Fire_Shot();
 }
 }  // namespace
 
@@ -121,15 +139,7 @@ TEST(Planner, NoLevelFiresAtTheSamePointMoreThanTwice) {
       Make_Computer(1, level);
       Make_Computer(2, 1);
       for (int turn = 0; turn < Turns; ++turn) {
-        double ms = 0;
-        const Turn_Plan plan = Timed_Plan(ms);
-        Erase_Aim(1);
-        TankAngle(1) = static_cast<Integer>(plan.angle);
-        TankPower(1) = static_cast<Integer>(plan.power);
-        CurrentWeapon = static_cast<Integer>(plan.weapon);
-        Draw_Aim();
-        Note_Shot_Fired(plan);
-        Fire_Shot();
+        Play_Planned_Turn();
         ++landings[{ShotX, ShotY}];
       }
       enemy_lives = TankModel(2) != -1;
@@ -139,6 +149,38 @@ TEST(Planner, NoLevelFiresAtTheSamePointMoreThanTwice) {
     for (const auto& [at, shells] : landings)
       EXPECT_LE(shells, 2) << "level " << level << ": shells at " << at.first << "," << at.second;
   }
+}
+
+TEST(Planner, TheWeakestWalksItsShellsInSlowlyAsABeginnerDoes) {
+  // A still enemy 180 columns away on the flat field, and only the rookie plays: its misses come
+  // nearer as it corrects part of each, and it destroys the enemy in the end; but it learns
+  // slowly, so a person who corrects half of each miss gets there about as soon.
+  std::vector<int> kill_turns;
+  for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+    std::vector<int> misses;
+    bool destroyed = false;
+    const Game_Run run = Run_Body(
+        [&] {
+          field::Flat(2, seed);
+          field::Place(2, 200, 140);
+          Make_Computer(1, 1);
+          Make_Computer(2, 1);
+          for (int turn = 0; turn < 40 && TankModel(2) != -1; ++turn) {
+            Play_Planned_Turn();
+            if (TankModel(2) != -1) misses.push_back(std::abs(ShotX - (TankX(2) + 4)));
+          }
+          destroyed = TankModel(2) == -1;
+        },
+        "key Enter\nkey Enter\nkey Enter\n");  // the waits after the enemy's end
+    ASSERT_EQ(run.status, 0) << seed;
+    EXPECT_TRUE(destroyed) << "seed " << seed;
+    kill_turns.push_back(static_cast<int>(misses.size()) + 1);
+    if (misses.size() < 6) continue;
+    const auto sum = [](auto from, auto to) { return std::accumulate(from, to, 0); };
+    EXPECT_LT(sum(misses.end() - 3, misses.end()), sum(misses.begin(), misses.begin() + 3)) << "seed " << seed;
+  }
+  std::sort(kill_turns.begin(), kill_turns.end());
+  EXPECT_GE(kill_turns[kill_turns.size() / 2], 8) << "the median turn of the kill";
 }
 
 TEST(Planner, TheStrongestDestroysAStillEnemyInItsFirstTurnWheneverAShotOfItsCan) {
