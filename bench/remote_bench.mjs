@@ -274,19 +274,15 @@ async function Shot() {
 const Flight_Text = ({ cpu, seconds, ended }) =>
   `${Cpu_Text(cpu)} (${ended ? "to its end" : "still going"} after ${seconds.toFixed(1)} s)`;
 
-async function Alone() {
+// Plays `act` on a game of its own in Work/NAME (hosting unless `host` is false), which it is given
+// the guests' link; the window is saved to Failed_Shot if `act` fails.
+async function With_Game(name, host, act) {
   const from = { program: Program, sndsrv: Sndsrv, data: path.join(Here, "../DATA"), web: path.join(Here, "../web") };
-  const work = path.join(Work, "alone");
+  const work = path.join(Work, name);
   const run = Make_Run_Dir(work, from, Settings_Record({ players: 2, games: 1 }));
-  await Start_Game(work, run, { host: false });
+  const url = await Start_Game(work, run, { host });
   try {
-    await To_The_Name_Entry();
-    const host_ms = await Host_Reaction();
-    console.log(`without --host: the host's key to the window: ${host_ms.length} of ${Presses}: ${Figures(host_ms)}`);
-    await To_The_First_Turn();
-    console.log(`without --host: idle ${Cpu_Text(await Cpu_During(async () => {}))}`);
-    console.log(`without --host: sweeping ${Cpu_Text(await Cpu_During(() => Sweep(1)))}`);
-    console.log(`without --host: a flight: ${Flight_Text(await Shot())}`);
+    await act(url);
   } catch (error) {
     await Window_Shot(Failed_Shot).catch(() => {});
     console.log(`the window as it failed: ${Failed_Shot}`);
@@ -296,12 +292,19 @@ async function Alone() {
   }
 }
 
-async function Hosted() {
-  const from = { program: Program, sndsrv: Sndsrv, data: path.join(Here, "../DATA"), web: path.join(Here, "../web") };
-  const work = path.join(Work, "hosted");
-  const run = Make_Run_Dir(work, from, Settings_Record({ players: 2, games: 1 }));
-  const url = await Start_Game(work, run);
-  try {
+const Alone = () =>
+  With_Game("alone", false, async () => {
+    await To_The_Name_Entry();
+    const host_ms = await Host_Reaction();
+    console.log(`without --host: the host's key to the window: ${host_ms.length} of ${Presses}: ${Figures(host_ms)}`);
+    await To_The_First_Turn();
+    console.log(`without --host: idle ${Cpu_Text(await Cpu_During(async () => {}))}`);
+    console.log(`without --host: sweeping ${Cpu_Text(await Cpu_During(() => Sweep(1)))}`);
+    console.log(`without --host: a flight: ${Flight_Text(await Shot())}`);
+  });
+
+const Hosted = () =>
+  With_Game("hosted", true, async (url) => {
     await Open_Guest(url);
     await To_The_Name_Entry();
     const host_ms = await Host_Reaction();
@@ -342,14 +345,7 @@ async function Hosted() {
     let flight;
     const bytes = await Bytes_During(async () => (flight = await Shot()));
     console.log(`8 pages: a flight: ${Flight_Text(flight)}; ${bytes}`);
-  } catch (error) {
-    await Window_Shot(Failed_Shot).catch(() => {});
-    console.log(`the window as it failed: ${Failed_Shot}`);
-    throw error;
-  } finally {
-    Stop_Game();
-  }
-}
+  });
 
 try {
   Browser = await chromium.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium" });

@@ -19,7 +19,7 @@ import path from "node:path";
 import { after, test } from "node:test";
 import { chromium } from "playwright-core";
 import {
-  Canvas_Picture, Host, Host_Hold, Host_Keys, Host_Type, Make_Run_Dir, Read_Number, Same_Screen, Screen,
+  Canvas_Picture, Host, Host_Hold, Host_Keys, Host_Type, From_Environment, Make_Run_Dir, Read_Number, Same_Screen, Screen,
   Settings_Record, Shows, Shows_Centred, Sleep, Start_Game, Stop_Game, Title, Wait_For, Window_Picture, Window_Point,
   Window_Shot, Xdo,
 } from "./hosted_game.mjs";
@@ -224,9 +224,7 @@ test("two guests and the host play a tournament to its winner", { timeout: 17000
 async function Play_Tournament(t) {
   const started = Date.now();
   // 4 players, 3 rounds, the quickest shells the options menu offers.
-  const from = { program: process.env.ORDNAX_PROGRAM, sndsrv: process.env.ORDNAX_SNDSRV,
-    data: process.env.ORDNAX_DATA, web: process.env.ORDNAX_WEB };
-  const run = Make_Run_Dir(Work, from, Settings_Record({ players: 4, games: 3, shoot_speed: 15 }));
+  const run = Make_Run_Dir(Work, From_Environment(), Settings_Record({ players: 4, games: 3, shoot_speed: 15 }));
   mkdirSync(Shots);
   Browser = await chromium.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium" });
   const url = await Start_Game(Work, run);

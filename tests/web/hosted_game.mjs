@@ -59,6 +59,10 @@ export function Make_Run_Dir(work, from, settings) {
   return run;
 }
 
+// The programs, DATA and web/ that run.sh hands a game test in its environment, for Make_Run_Dir.
+export const From_Environment = () => ({ program: process.env.ORDNAX_PROGRAM, sndsrv: process.env.ORDNAX_SNDSRV,
+  data: process.env.ORDNAX_DATA, web: process.env.ORDNAX_WEB });
+
 // ---- The game's font and texts on a picture
 
 // DATA/MISC/ORDNAX.FNT: records of a character code and its 5 x 5 cells, column by column, a

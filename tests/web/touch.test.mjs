@@ -16,7 +16,7 @@ import { after, test } from "node:test";
 import { chromium } from "playwright-core";
 import { Fingers } from "./fingers.mjs";
 import {
-  Canvas_Picture, Host_Keys, Host_Type, Make_Run_Dir, Read_Number, Same_Screen, Screen, Settings_Record, Shows,
+  Canvas_Picture, Host_Keys, Host_Type, From_Environment, Make_Run_Dir, Read_Number, Same_Screen, Screen, Settings_Record, Shows,
   Shows_Centred, Sleep, Start_Game, Stop_Game, Title, Wait_For, Window_Shot,
 } from "./hosted_game.mjs";
 
@@ -65,9 +65,7 @@ async function Open_Guest(url, phone) {
 
 test("a guest on a phone plays a tournament by touch alone, upright and sideways", { timeout: 170000 }, async (t) => {
   const started = Date.now();
-  const from = { program: process.env.ORDNAX_PROGRAM, sndsrv: process.env.ORDNAX_SNDSRV,
-    data: process.env.ORDNAX_DATA, web: process.env.ORDNAX_WEB };
-  const run = Make_Run_Dir(Work, from, Settings_Record({ players: 2, games: 2, shoot_speed: 15 }));
+  const run = Make_Run_Dir(Work, From_Environment(), Settings_Record({ players: 2, games: 2, shoot_speed: 15 }));
   mkdirSync(Shots);
   Browser = await chromium.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium" });
   const url = await Start_Game(Work, run);
