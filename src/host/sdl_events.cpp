@@ -87,15 +87,13 @@ void Key_Down(const SDL_KeyboardEvent& key) {
     keyboard.tab_held = true;
     if (Fast_Forward_Allowed()) return;  // no key that ends a wait or reaches a loop
   }
+  std::string entry = Keydown_Entry(sc, mod, keyboard.swallow_text);
   const int code = Set1_Code(sc);
   if (code >= 0) {
-    keyboard.latest = code;  // auto-repeat arrives as repeated presses
-    keyboard.down[code] = true;
-    // Pressed again before the game saw it go up: the table has it down, as it is.
-    std::erase(keyboard.released, code);
+    Press_Key(code, std::move(entry));  // auto-repeat arrives as repeated presses
+  } else if (!entry.empty()) {
+    keyboard.typed.push_back(std::move(entry));
   }
-  std::string entry = Keydown_Entry(sc, mod, keyboard.swallow_text);
-  if (!entry.empty()) keyboard.typed.push_back(std::move(entry));
 }
 
 void Key_Up(const SDL_KeyboardEvent& key) {
@@ -105,14 +103,9 @@ void Key_Up(const SDL_KeyboardEvent& key) {
   const int code = Set1_Code(sc);
   if (sc == SDL_SCANCODE_TAB) {
     keyboard.tab_held = false;
-    if (Fast_Forward_Allowed() && !keyboard.down[code]) return;  // the game never saw it go down
+    if (Fast_Forward_Allowed() && !keyboard.events.Down(code)) return;  // the game never saw it go down
   }
-  if (code < 0) return;
-  keyboard.latest = code | 0x80;
-  keyboard.down[code] = false;
-  if (keyboard.told[code] &&
-      std::find(keyboard.released.begin(), keyboard.released.end(), code) == keyboard.released.end())
-    keyboard.released.push_back(code);
+  if (code >= 0) Release_Key(code);
 }
 }  // namespace
 
@@ -173,19 +166,12 @@ void Take_Queued_Events() {
 
 void Events_Fetched() { last_fetch = Clock::now(); }
 
-int Next_Key_Event() {
-  // The game reads only the latest event at each poll. A release followed by another key
-  // before the poll would leave the released key held in its table for good, so releases it
-  // has not seen come first, one a poll; a press it missed is simply superseded, as before.
-  if (!keyboard.released.empty()) {
-    const int code = keyboard.released.front();
-    keyboard.released.erase(keyboard.released.begin());
-    keyboard.told[code] = false;
-    return code | 0x80;
-  }
-  if (keyboard.latest >= 0) keyboard.told[keyboard.latest & 0x7F] = keyboard.latest < 0x80;
-  return keyboard.latest;
+void Press_Key(int code, std::string entry) {
+  keyboard.events.Press(code);
+  if (!entry.empty()) keyboard.typed.push_back(std::move(entry));
 }
+
+void Release_Key(int code) { keyboard.events.Release(code); }
 
 bool Quit_Requested() { return quit || signalled; }
 void Clear_Quit() {
@@ -229,7 +215,7 @@ std::string Host_Read_Key() {
 int Host_Poll_Keyboard() {
   sdl_host::Input_Poll(sdl_host::Poll_Keyboard, [] { return true; });
   keyboard.typed.clear();
-  const int event = sdl_host::Next_Key_Event();
+  const int event = keyboard.events.Next();
   sdl_host::Recorder_Polled(event);
   return event;
 }

@@ -24,6 +24,7 @@
 
 #include "host/console_grid.h"
 #include "host/host.h"
+#include "host/key_events.h"
 
 namespace sdl_host {
 
@@ -125,18 +126,13 @@ void Flush_Mirror(bool end_line);
 struct Keyboard {
   std::deque<std::string> typed;  // the typed-character queue
   bool swallow_text = false;
-  int latest = -1;  // the latest key event, as a set-1 code
-  // Which keys are down by the events, and which the game's held-key table has down by the
-  // codes the polls handed it. A key released while the table still has it down waits in
-  // `released` (oldest first) and is handed before the latest event: no release is lost.
-  std::array<bool, 128> down{};
-  std::array<bool, 128> told{};
-  std::vector<int> released;
+  Key_Events events;      // by the keys' events and the pads' (sdl_pads.cpp)
   bool tab_held = false;  // by Tab's own events: the fast-forward key while the game allows it
 };
-// The key event the next keyboard poll hands the game: a release the game has not seen, else
-// the latest event. Records what the game's table now holds.
-int Next_Key_Event();
+// A key of this PC's goes down (again, for a repeat) with the entry it types ("" for none), or
+// up: the keyboard's keys and the pads' buttons alike.
+void Press_Key(int code, std::string entry);
+void Release_Key(int code);
 extern Keyboard keyboard;
 
 struct Mouse {
