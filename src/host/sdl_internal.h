@@ -8,6 +8,7 @@
 //   sdl_pacing.cpp    waits, the idle yield of input reads, the clock, ending on a close
 //   sdl_events.cpp    SDL events: keyboard, mouse, window; the close and signal requests
 //   sdl_recorder.cpp  ORDNAX_RECORD: play in the window written as a headless script
+//   sdl_pads.cpp      the game pads, played as the keyboard and the mouse
 //   sdl_guests.cpp    the guests (ordnax --host): their input, the sound they hear, the title
 //   sdl_keys.cpp, sdl_view.cpp  pure helpers: scan codes and typed entries; view geometry
 #pragma once
@@ -195,6 +196,26 @@ void Guests_Changed();
 // guests hear the sound the game commands.
 void Keep_Command_File(const std::string& bytes);
 void Forward_Sound_Code(int code);
+
+// ---- Game pads (sdl_pads.cpp)
+
+// Starts SDL's game controllers (the pads plugged in already then come as events), once SDL is
+// up; without them the game goes on without pads. Stop_Pads closes them before SDL goes.
+void Start_Pads();
+void Stop_Pads();
+// Takes a pad's event (plugged in, unplugged, a button, an axis); false for any other event.
+bool Is_Pad_Event(const SDL_Event& e);
+// The game shows or hides its cursor: while it shows, the sticks move it and A is its button.
+void Pads_Cursor(bool shown);
+// The pads' repeats and the cursor's motion up to now; called wherever events are taken in.
+void Advance_Pads();
+// When a pad next has something to do by itself (time_point::max() for never): the waits for
+// input wake then too.
+Clock::time_point Pads_Due();
+// The pads' devices the sleep on the window system's connection also wakes for, and what it
+// does with one that woke it (its poll events).
+void Pad_Wake_Fds(std::vector<int>& fds);
+void Pad_Woke(int fd, short revents);
 
 // ---- The recorder (sdl_recorder.cpp)
 
