@@ -122,7 +122,7 @@ TEST(Pad, ASlightPushPlacesTheCursorToAPixel) {
                              Pad("A") + "idle 10\nstate placed.txt\nquit\n";
   const Game_Run run = Run_Game(script);
   ASSERT_EQ(run.status, 0);
-  EXPECT_EQ(Value(run, "placed.txt", "Inventory(1,16)"), "0");  // the time bomb went
+  EXPECT_EQ(Value(run, "placed.txt", "Inventory(1,16)"), "0");           // the time bomb went
   const int moved = std::stoi(Value(run, "placed.txt", "ShotX")) - 160;  // from the middle
   EXPECT_GE(moved, 1);
   EXPECT_LE(moved, 4);
@@ -139,4 +139,24 @@ TEST(PadScript, RefusesWhatNoPadHas) {
   for (const char* bad : {"pad press Q\n", "pad hold A\n", "pad stick middle 0 0\n", "pad stick left 32768 0\n",
                           "pad stick left 0\n", "seat 1 pad press A\n"})
     EXPECT_FALSE(Parse_Script(bad, c, error)) << bad;
+}
+
+// The pad is this PC's, as its keyboard is: in a guest's turn it aims and fires nothing; in this
+// PC's player's turn it plays.
+TEST(Pad, AGuestsTurnStaysTheGuests) {
+  const std::string script =
+      "guest 1 join\nkey Enter\nkey Enter\nkey Enter\n" + Keys("Down", 5) +
+      "key Enter\ntype AL\nkey Enter\nkey Right\nseat 1 type BO\nseat 1 key Enter\nkey Enter\nseat 1 key Enter\n"
+      "key Space\nidle 200\nstate guest_turn.txt\n"
+      "pad press Up\nidle 20\npad release Up\n" +
+      Pad("A") + "idle 200\nstate after_pad.txt\nseat 1 key Space\nidle 200\nstate own_turn.txt\n" +
+      "pad press Up\nidle 20\npad release Up\nstate aimed.txt\nquit\n";
+  const Game_Run run = Run_Game(script, nullptr, nullptr, 2);  // a battlefield where the shots miss
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(Value(run, "guest_turn.txt", "CurrentPlayer"), "2");
+  EXPECT_EQ(run.Read("after_pad.txt"), run.Read("guest_turn.txt"));
+  EXPECT_EQ(Value(run, "own_turn.txt", "CurrentPlayer"), "1");
+  const int angle = std::stoi(Value(run, "own_turn.txt", "TankAngle(1)"));
+  // Half a second held: nine or ten passes of the aiming loop, as the hold meets its pace.
+  EXPECT_NEAR(std::stoi(Value(run, "aimed.txt", "TankAngle(1)")), angle + 50, 5);
 }
