@@ -259,7 +259,7 @@ void Apply_Pad(const std::vector<Pad_Event>& events) {
   for (const Pad_Event& e : events) {
     switch (e.kind) {
       case Pad_Event::Key_Down:
-        h.keys.Press(e.code);
+        h.keys.Press(e.code, true);
         if (!e.entry.empty()) h.typed.push_back(e.entry);
         break;
       case Pad_Event::Key_Up: h.keys.Release(e.code); break;

@@ -8,8 +8,10 @@
 
 class Key_Events {
  public:
-  // A key goes down (again, for an auto-repeat) or up, by its set-1 make code 0..127.
-  void Press(int code);
+  // A key goes down (again, for an auto-repeat) or up, by its set-1 make code 0..127. A press
+  // the game must see though another event comes before its poll (a pad's stick held aslant
+  // presses two arrows at once) waits its turn, one a poll; a keyboard's key is superseded.
+  void Press(int code, bool must_see = false);
   void Release(int code);
   // The event the next poll hands the game (Host_Poll_Keyboard): a release it has not seen,
   // else the latest event; -1 when no key was ever pressed. Records what the game's table holds.
@@ -24,4 +26,5 @@ class Key_Events {
   std::array<bool, 128> down_{};
   std::array<bool, 128> told_{};
   std::vector<int> released_;
+  std::vector<int> pressed_;  // presses that must be seen and are not yet, oldest first
 };

@@ -168,8 +168,8 @@ void Take_Queued_Events() {
 
 void Events_Fetched() { last_fetch = Clock::now(); }
 
-void Press_Key(int code, std::string entry) {
-  keyboard.events.Press(code);
+void Press_Key(int code, std::string entry, bool must_see) {
+  keyboard.events.Press(code, must_see);
   if (!entry.empty()) keyboard.typed.push_back(std::move(entry));
 }
 

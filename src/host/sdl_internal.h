@@ -131,8 +131,8 @@ struct Keyboard {
   bool tab_held = false;  // by Tab's own events: the fast-forward key while the game allows it
 };
 // A key of this PC's goes down (again, for a repeat) with the entry it types ("" for none), or
-// up: the keyboard's keys and the pads' buttons alike.
-void Press_Key(int code, std::string entry);
+// up: the keyboard's keys and the pads' buttons alike (a pad's press must be seen: Key_Events).
+void Press_Key(int code, std::string entry, bool must_see = false);
 void Release_Key(int code);
 extern Keyboard keyboard;
 

@@ -50,7 +50,7 @@ long long Now_Ns() {
 void Apply(const std::vector<Pad_Event>& events) {
   for (const Pad_Event& e : events) {
     switch (e.kind) {
-      case Pad_Event::Key_Down: Press_Key(e.code, e.entry); break;
+      case Pad_Event::Key_Down: Press_Key(e.code, e.entry, true); break;
       case Pad_Event::Key_Up: Release_Key(e.code); break;
       case Pad_Event::Button_Down:
         mouse.left = true;

@@ -90,7 +90,7 @@ TEST(Pad, ButtonsAreTheirKeys) {
 }
 
 // In the aiming loop: the left stick is the arrows past a third of its travel, held as long as
-// the d-pad's; the buttons the game has no key for change nothing at all.
+// the d-pad's, two at once when held aslant; the buttons the game has no key for change nothing.
 TEST(Pad, TheLeftStickIsTheArrowsPastItsDeadZoneAndOtherButtonsAreNothing) {
   std::string others;
   for (const char* b : {"X", "Y", "Back", "Guide", "LeftStick", "RightStick"}) others += Pad(b);
@@ -98,7 +98,8 @@ TEST(Pad, TheLeftStickIsTheArrowsPastItsDeadZoneAndOtherButtonsAreNothing) {
                              "pad stick left 10000 -10000\nidle 20\npad stick left 0 0\nstate inside.txt\n"
                              "pad stick left 0 -12000\nidle 20\npad stick left 0 0\nstate stick.txt\n"
                              "pad press Up\nidle 20\npad release Up\nstate dpad.txt\n"
-                             "pad stick left 20000 3000\nidle 20\npad stick left 0 0\nstate power.txt\nquit\n";
+                             "pad stick left 20000 3000\nidle 20\npad stick left 0 0\nstate power.txt\n"
+                             "pad stick left -20000 20000\nidle 20\npad stick left 0 0\nstate aslant.txt\nquit\n";
   const Game_Run run = Run_Game(script);
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(run.Read("others.txt"), run.Read("start.txt"));
@@ -110,6 +111,9 @@ TEST(Pad, TheLeftStickIsTheArrowsPastItsDeadZoneAndOtherButtonsAreNothing) {
   EXPECT_EQ(Value(run, "dpad.txt", "TankAngle(1)"), std::to_string(angle + 100));
   EXPECT_EQ(Value(run, "power.txt", "TankAngle(1)"), std::to_string(angle + 100));
   EXPECT_NEAR(std::stoi(Value(run, "power.txt", "TankPower(1)")), power + 20, 2);
+  // Held aslant, both arrows: down and less power at once (the second a poll after the first).
+  EXPECT_NEAR(std::stoi(Value(run, "aslant.txt", "TankAngle(1)")), angle + 50, 10);
+  EXPECT_NEAR(std::stoi(Value(run, "aslant.txt", "TankPower(1)")), power, 2);
 }
 
 // While the cursor shows, the left stick moves it too, and a slight push moves it slowly enough

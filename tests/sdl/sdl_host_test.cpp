@@ -826,6 +826,15 @@ TEST_F(SdlHost, PadsPluggedInPlayAsTheKeyboard) {
     EXPECT_GE(repeats.size(), 2u);
     for (const std::string& k : repeats) EXPECT_EQ(k, Ext(77));
     EXPECT_EQ(Host_Poll_Keyboard(), 77 + 128);
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 20000);  // aslant: both arrows, each seen by a poll
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, -20000);
+    EXPECT_EQ(Typed(), (std::vector<std::string>{Ext(77), Ext(72)}));
+    EXPECT_EQ(Host_Poll_Keyboard(), 77);
+    EXPECT_EQ(Host_Poll_Keyboard(), 72);
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+    EXPECT_EQ(Host_Poll_Keyboard(), 77 + 128);
+    EXPECT_EQ(Host_Poll_Keyboard(), 72 + 128);
   }
   {
     Test_Pad pad(Env_Pad_Product);
