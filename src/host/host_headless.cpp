@@ -275,13 +275,13 @@ void Apply_Pad(const std::vector<Pad_Event>& events) {
 }
 
 // The pad's repeats and the cursor's motion up to the virtual time now.
-void Pad_Catch_Up() {
+void Catch_Up_Pad() {
   std::vector<Pad_Event> events;
   h.pad.Advance(h.now, events);
   Apply_Pad(events);
 }
 
-void Pad_Command(const Script_Command& c) {
+void Run_Pad_Command(const Script_Command& c) {
   std::vector<Pad_Event> events;
   if (c.kind == Script_Command::Pad_Stick) {
     h.pad.Axis(c.pad == 0 ? Pad_Axis::Left_X : Pad_Axis::Right_X, static_cast<int>(c.a), h.now, events);
@@ -378,7 +378,7 @@ void Input_Wait(const char* kind) {
       case Script_Command::Pad_Press:
       case Script_Command::Pad_Release:
       case Script_Command::Pad_Stick:
-        Pad_Command(c);
+        Run_Pad_Command(c);
         ++h.counts.inputs;
         return;
       default: break;
@@ -423,12 +423,12 @@ void Host_Text_Locate(int row, int column) { h.console.Locate(row, column); }
 void Host_Text_Write(std::string_view text) { h.console.Write(text); }
 
 std::string Host_Read_Key() {
-  Pad_Catch_Up();
+  Catch_Up_Pad();
   Look_At_Picture("Host_Read_Key");
   Begin_Read(Key_Read, h.typed.empty(), "Host_Read_Key");
   if (h.typed.empty()) {
     Input_Wait("Read_Key");
-    Pad_Catch_Up();
+    Catch_Up_Pad();
   }
   h.read_found_nothing[Key_Read] = h.typed.empty();
   if (h.typed.empty()) return "";
@@ -441,7 +441,7 @@ int Host_Poll_Keyboard() {
   Look_At_Picture("Host_Poll_Keyboard");
   h.typed.clear();  // emptied before the wait, so a key the script types here reaches Read_Key
   Input_Wait("Poll_Keyboard");
-  Pad_Catch_Up();
+  Catch_Up_Pad();
   if (h.hold_polls > 0) {
     --h.hold_polls;
     if (h.hold_polls > 0)
@@ -467,11 +467,11 @@ void Host_Mouse_Show(bool visible) {
   Apply_Pad(events);
 }
 int Host_Mouse_X() {
-  Pad_Catch_Up();
+  Catch_Up_Pad();
   return h.mouse_x;
 }
 int Host_Mouse_Y() {
-  Pad_Catch_Up();
+  Catch_Up_Pad();
   return h.mouse_y;
 }
 // ---- Guests, as the script plays them
@@ -534,12 +534,12 @@ void Host_Guest_Seat(int guest, int player, const std::string& name) {
 void Host_Waiting_For(const std::string& who) { Trace("waiting for " + (who.empty() ? std::string("nobody") : who)); }
 
 bool Host_Mouse_Left() {
-  Pad_Catch_Up();
+  Catch_Up_Pad();
   Look_At_Picture("Host_Mouse_Left");
   Begin_Read(Button_Read, !h.click_pending, "Host_Mouse_Left");
   if (!h.click_pending) {
     Input_Wait("Get_Mouse_Left");
-    Pad_Catch_Up();
+    Catch_Up_Pad();
   }
   h.read_found_nothing[Button_Read] = !h.click_pending;
   const bool down = h.click_pending;
@@ -584,10 +584,10 @@ bool Host_Pause_Until_Key(double seconds, std::string_view key) {
   ++h.counts.waits;
   Advance(static_cast<long long>(seconds * 1e9));
   h.slept = true;
-  Pad_Catch_Up();
+  Catch_Up_Pad();
   if (h.typed.empty()) {
     Input_Wait("Pause_Until_Key");
-    Pad_Catch_Up();
+    Catch_Up_Pad();
   }
   while (!h.typed.empty()) {
     const std::string k = h.typed.front();

@@ -74,7 +74,7 @@ bool Wait_For_Event(int ms) {
   if (QLength(x_display) == 0 && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
     // The pads' devices too: SDL reads them only when asked for events, and this is where it is.
     std::vector<int> pad_fds;
-    Pad_Wake_Fds(pad_fds);
+    Add_Pad_Wake_Fds(pad_fds);
     std::vector<pollfd> wait = {{ConnectionNumber(x_display), POLLIN, 0}, {wake_fd, POLLIN, 0}};
     for (const int fd : pad_fds) wait.push_back({fd, POLLIN, 0});
     // A signal interrupting the sleep is not the wake-up: the event its watcher pushes is.
@@ -91,7 +91,7 @@ bool Wait_For_Event(int ms) {
       for (int i = 0; i < 20 && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); ++i) SDL_Delay(1);
     }
     for (std::size_t i = 2; i < wait.size(); ++i)
-      if (wait[i].revents) Pad_Woke(wait[i].fd, wait[i].revents);
+      if (wait[i].revents) Take_Pad_Wake(wait[i].fd, wait[i].revents);
     if (ready == 0) {
       Events_Fetched();  // nothing came: there is nothing to fetch
       return false;

@@ -114,7 +114,7 @@ unsigned long long events_handled = 0;
 void Handle(const SDL_Event& e) {
   ++events_handled;
   if (Is_Guest_Event(e)) return Guests_Changed();
-  if (Is_Pad_Event(e)) return;
+  if (Take_Pad_Event(e)) return;
   switch (e.type) {
     case SDL_QUIT: quit = true; break;
     case SDL_WINDOWEVENT:
@@ -225,13 +225,13 @@ int Host_Poll_Keyboard() {
 bool Host_Mouse_Reset() {
   mouse.limit = Mouse_Limit{};
   mouse.visible = false;
-  sdl_host::Pads_Cursor(false);
+  sdl_host::Set_Pads_Cursor(false);
   sdl_host::Apply_Mouse_Rect();
   return true;  // a windowing system always has a pointer
 }
 void Host_Mouse_Show(bool visible) {
   mouse.visible = visible;
-  sdl_host::Pads_Cursor(visible);
+  sdl_host::Set_Pads_Cursor(visible);
   sdl_host::Apply_Mouse_Rect();
 }
 int Host_Mouse_X() {

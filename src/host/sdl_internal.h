@@ -204,9 +204,9 @@ void Forward_Sound_Code(int code);
 void Start_Pads();
 void Stop_Pads();
 // Takes a pad's event (plugged in, unplugged, a button, an axis); false for any other event.
-bool Is_Pad_Event(const SDL_Event& e);
+bool Take_Pad_Event(const SDL_Event& e);
 // The game shows or hides its cursor: while it shows, the sticks move it and A is its button.
-void Pads_Cursor(bool shown);
+void Set_Pads_Cursor(bool shown);
 // The pads' repeats and the cursor's motion up to now; called wherever events are taken in.
 void Advance_Pads();
 // When a pad next has something to do by itself (time_point::max() for never): the waits for
@@ -214,8 +214,8 @@ void Advance_Pads();
 Clock::time_point Pads_Due();
 // The pads' devices the sleep on the window system's connection also wakes for, and what it
 // does with one that woke it (its poll events).
-void Pad_Wake_Fds(std::vector<int>& fds);
-void Pad_Woke(int fd, short revents);
+void Add_Pad_Wake_Fds(std::vector<int>& fds);
+void Take_Pad_Wake(int fd, short revents);
 
 // ---- The recorder (sdl_recorder.cpp)
 

@@ -112,7 +112,7 @@ void Stop_Pads() {
   started = false;
 }
 
-bool Is_Pad_Event(const SDL_Event& e) {
+bool Take_Pad_Event(const SDL_Event& e) {
   std::vector<Pad_Event> events;
   switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED: Open(e.cdevice.which); return true;
@@ -137,7 +137,7 @@ bool Is_Pad_Event(const SDL_Event& e) {
   return true;
 }
 
-void Pads_Cursor(bool shown) {
+void Set_Pads_Cursor(bool shown) {
   std::vector<Pad_Event> events;
   for (Open_Pad& p : pads) p.pad.Cursor(shown, Now_Ns(), events);
   Apply(events);
@@ -158,12 +158,12 @@ Clock::time_point Pads_Due() {
   return due;
 }
 
-void Pad_Wake_Fds(std::vector<int>& fds) {
+void Add_Pad_Wake_Fds(std::vector<int>& fds) {
   for (const Open_Pad& p : pads)
     if (p.wake_fd >= 0) fds.push_back(p.wake_fd);
 }
 
-void Pad_Woke(int fd, short revents) {
+void Take_Pad_Wake(int fd, short revents) {
   for (Open_Pad& p : pads) {
     if (p.wake_fd != fd) continue;
     // A device gone or failing would wake every sleep at once: SDL tells when the pad is
