@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <iterator>
 #include <sstream>
 #include <string_view>
 
@@ -76,6 +77,21 @@ bool Script_Key(const std::string& name, std::string& entry, int& scan) {
   scan = Scan_Of(name[0]);
   return true;
 }
+
+namespace {
+// The pad's buttons by their script names, in the order of Pad_Button.
+const char* const Pad_Button_Names[] = {
+    "A",  "B",    "X",    "Y",    "Back", "Guide", "Start", "LeftStick", "RightStick", "LeftShoulder", "RightShoulder",
+    "Up", "Down", "Left", "Right"};
+
+int Pad_Button_Of(const std::string& name) {
+  for (int i = 0; i < static_cast<int>(std::size(Pad_Button_Names)); ++i)
+    if (name == Pad_Button_Names[i]) return i;
+  return -1;
+}
+
+bool Parse_Axis(const std::string& s, long long& v) { return Parse_Int(s, v) && v >= -32768 && v <= 32767; }
+}  // namespace
 
 bool Parse_Script(const std::string& text, std::vector<Script_Command>& out, std::string& error) {
   out.clear();
@@ -165,6 +181,13 @@ bool Parse_Script(const std::string& text, std::vector<Script_Command>& out, std
                : cmd == "console" ? Script_Command::Console
                                   : Script_Command::State;
       c.text = w[1];
+    } else if (cmd == "pad" && w.size() == 3 && (w[1] == "press" || w[1] == "release")) {
+      c.kind = w[1] == "press" ? Script_Command::Pad_Press : Script_Command::Pad_Release;
+      if ((c.pad = Pad_Button_Of(w[2])) < 0) return fail("no pad button " + w[2]);
+    } else if (cmd == "pad" && w.size() == 5 && w[1] == "stick" && (w[2] == "left" || w[2] == "right")) {
+      c.kind = Script_Command::Pad_Stick;
+      c.pad = w[2] == "left" ? 0 : 1;
+      if (!Parse_Axis(w[3], c.a) || !Parse_Axis(w[4], c.b)) return fail("a stick's axes run from -32768 to 32767");
     } else if (cmd == "quit" && want(0)) {
       c.kind = Script_Command::Quit;
     } else {

@@ -6,13 +6,18 @@
 #include <vector>
 
 struct Script_Command {
-  enum Kind { NoMouse, Key, Hold, Mouse, Click, Idle, Snap, Dump, Console, State, Quit, Join, Leave } kind = Quit;
+  // clang-format off
+  enum Kind {
+    NoMouse, Key, Hold, Mouse, Click, Idle, Snap, Dump, Console, State, Quit, Join, Leave, Pad_Press, Pad_Release, Pad_Stick
+  } kind = Quit;
+  // clang-format on
   int line = 0;            // in the script, for messages
   int guest = 0;           // Key, Hold, Mouse, Click: 0 for this PC's keyboard and mouse, else the
                            // guest's (`seat N`); Join, Leave: the guest
   std::string text;        // Key: the typed entry; output commands: the file name
   int scan = -1;           // Key, Hold: set-1 make code, -1 when the key has none
-  long long a = 0, b = 0;  // Hold: polls; Mouse: x, y; Idle: delay units
+  long long a = 0, b = 0;  // Hold: polls; Mouse, Pad_Stick: x, y; Idle: delay units
+  int pad = 0;             // Pad_Press, Pad_Release: the button (a Pad_Button); Pad_Stick: 0 left, 1 right
 };
 
 // The largest count `hold` and `idle` take.

@@ -79,6 +79,8 @@ void Host_Text_Locate(int row, int column);
 void Host_Text_Write(std::string_view text);
 
 // ---- Keyboard
+// A game pad plays as this keyboard and the mouse (host/pad.h has its mapping): its buttons and
+// sticks come as the keys' events and typed entries, and as the mouse's moves and button.
 
 // The next entry of the typed-character queue: "" when none is waiting, one character, or a
 // zero byte and an extended code ("\0H" up, "\0P" down, "\0K" left, "\0M" right, "\0\x0F"

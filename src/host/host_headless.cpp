@@ -28,6 +28,8 @@
 #include "host/host.h"
 #include "host/host_common.h"
 #include "host/host_headless.h"
+#include "host/key_events.h"
+#include "host/pad.h"
 #include "host/png_write.h"
 
 namespace {
@@ -66,7 +68,8 @@ struct Headless {
   Console_Grid console;
 
   std::deque<std::string> typed;
-  int latest_event = -1;
+  Key_Events keys;
+  Pad pad;  // the script's pad, played as this PC's keyboard and mouse
 
   bool mouse_present = true;
   bool mouse_visible = false;
@@ -245,7 +248,48 @@ void Run_Output(const Script_Command& c) {
 
 void Type_Key(const Script_Command& c) {
   h.typed.push_back(c.text);
-  if (c.scan >= 0) h.latest_event = c.scan | 0x80;  // make, then break: the break is the latest
+  if (c.scan < 0) return;
+  h.keys.Press(c.scan);  // make, then break: the break is the latest
+  h.keys.Release(c.scan);
+}
+
+// What the pad did, played on this PC's keyboard and mouse. The mouse button is down until the
+// game has seen it once, as a script's click is.
+void Apply_Pad(const std::vector<Pad_Event>& events) {
+  for (const Pad_Event& e : events) {
+    switch (e.kind) {
+      case Pad_Event::Key_Down:
+        h.keys.Press(e.code, true);
+        if (!e.entry.empty()) h.typed.push_back(e.entry);
+        break;
+      case Pad_Event::Key_Up: h.keys.Release(e.code); break;
+      case Pad_Event::Button_Down: h.click_pending = true; break;
+      case Pad_Event::Button_Up: break;
+      case Pad_Event::Move:
+        h.mouse_x = h.limit.Clamp_X(h.mouse_x + e.dx);
+        h.mouse_y = h.limit.Clamp_Y(h.mouse_y + e.dy);
+        break;
+    }
+  }
+  if (!events.empty()) ++h.counts.inputs;  // what the game draws next answers it
+}
+
+// The pad's repeats and the cursor's motion up to the virtual time now.
+void Catch_Up_Pad() {
+  std::vector<Pad_Event> events;
+  h.pad.Advance(h.now, events);
+  Apply_Pad(events);
+}
+
+void Run_Pad_Command(const Script_Command& c) {
+  std::vector<Pad_Event> events;
+  if (c.kind == Script_Command::Pad_Stick) {
+    h.pad.Axis(c.pad == 0 ? Pad_Axis::Left_X : Pad_Axis::Right_X, static_cast<int>(c.a), h.now, events);
+    h.pad.Axis(c.pad == 0 ? Pad_Axis::Left_Y : Pad_Axis::Right_Y, static_cast<int>(c.b), h.now, events);
+  } else {
+    h.pad.Button(static_cast<Pad_Button>(c.pad), c.kind == Script_Command::Pad_Press, h.now, events);
+  }
+  Apply_Pad(events);
 }
 
 bool Guest_Holding() {
@@ -331,6 +375,12 @@ void Input_Wait(const char* kind) {
         Guest_Command(c);
         ++h.counts.inputs;
         return;
+      case Script_Command::Pad_Press:
+      case Script_Command::Pad_Release:
+      case Script_Command::Pad_Stick:
+        Run_Pad_Command(c);
+        ++h.counts.inputs;
+        return;
       default: break;
     }
     switch (c.kind) {
@@ -373,9 +423,13 @@ void Host_Text_Locate(int row, int column) { h.console.Locate(row, column); }
 void Host_Text_Write(std::string_view text) { h.console.Write(text); }
 
 std::string Host_Read_Key() {
+  Catch_Up_Pad();
   Look_At_Picture("Host_Read_Key");
   Begin_Read(Key_Read, h.typed.empty(), "Host_Read_Key");
-  if (h.typed.empty()) Input_Wait("Read_Key");
+  if (h.typed.empty()) {
+    Input_Wait("Read_Key");
+    Catch_Up_Pad();
+  }
   h.read_found_nothing[Key_Read] = h.typed.empty();
   if (h.typed.empty()) return "";
   std::string key = h.typed.front();
@@ -387,24 +441,39 @@ int Host_Poll_Keyboard() {
   Look_At_Picture("Host_Poll_Keyboard");
   h.typed.clear();  // emptied before the wait, so a key the script types here reaches Read_Key
   Input_Wait("Poll_Keyboard");
+  Catch_Up_Pad();
   if (h.hold_polls > 0) {
     --h.hold_polls;
-    h.latest_event = h.hold_polls > 0 ? h.hold_scan : (h.hold_scan | 0x80);
+    if (h.hold_polls > 0)
+      h.keys.Press(h.hold_scan);
+    else
+      h.keys.Release(h.hold_scan);
   }
-  return h.latest_event;
+  return h.keys.Next();
 }
 
 bool Host_Mouse_Reset() {
   if (!h.mouse_present) return false;
-  h.mouse_visible = false;
+  Host_Mouse_Show(false);
   h.mouse_x = 320;
   h.mouse_y = 100;
   h.limit = Mouse_Limit{};
   return true;
 }
-void Host_Mouse_Show(bool visible) { h.mouse_visible = visible; }
-int Host_Mouse_X() { return h.mouse_x; }
-int Host_Mouse_Y() { return h.mouse_y; }
+void Host_Mouse_Show(bool visible) {
+  h.mouse_visible = visible;
+  std::vector<Pad_Event> events;
+  h.pad.Cursor(visible, h.now, events);
+  Apply_Pad(events);
+}
+int Host_Mouse_X() {
+  Catch_Up_Pad();
+  return h.mouse_x;
+}
+int Host_Mouse_Y() {
+  Catch_Up_Pad();
+  return h.mouse_y;
+}
 // ---- Guests, as the script plays them
 
 std::vector<int> Host_Guests() {
@@ -465,9 +534,13 @@ void Host_Guest_Seat(int guest, int player, const std::string& name) {
 void Host_Waiting_For(const std::string& who) { Trace("waiting for " + (who.empty() ? std::string("nobody") : who)); }
 
 bool Host_Mouse_Left() {
+  Catch_Up_Pad();
   Look_At_Picture("Host_Mouse_Left");
   Begin_Read(Button_Read, !h.click_pending, "Host_Mouse_Left");
-  if (!h.click_pending) Input_Wait("Get_Mouse_Left");
+  if (!h.click_pending) {
+    Input_Wait("Get_Mouse_Left");
+    Catch_Up_Pad();
+  }
   h.read_found_nothing[Button_Read] = !h.click_pending;
   const bool down = h.click_pending;
   h.click_pending = false;  // the game has taken its click: the button goes up
@@ -511,7 +584,11 @@ bool Host_Pause_Until_Key(double seconds, std::string_view key) {
   ++h.counts.waits;
   Advance(static_cast<long long>(seconds * 1e9));
   h.slept = true;
-  if (h.typed.empty()) Input_Wait("Pause_Until_Key");
+  Catch_Up_Pad();
+  if (h.typed.empty()) {
+    Input_Wait("Pause_Until_Key");
+    Catch_Up_Pad();
+  }
   while (!h.typed.empty()) {
     const std::string k = h.typed.front();
     h.typed.pop_front();

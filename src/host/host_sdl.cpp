@@ -52,6 +52,7 @@ bool Host_Sdl_Start() {
     return false;
   }
   Set_Window_Icon(sdl_host::screen.window);
+  sdl_host::Start_Pads();
   sdl_host::Start_Guests();
   if (Run_Options.full_screen.value_or(Remembered_Full_Screen())) sdl_host::Toggle_Fullscreen();
   sdl_host::Show_Window();
@@ -78,6 +79,7 @@ void Host_Sdl_Stop(int status) {
   // The guests' server goes first: its wake-ups are SDL events, and SDL is about to go.
   sdl_host::Stop_Guests();
   Remote_Stop();
+  sdl_host::Stop_Pads();
   sdl_host::Close_Window();
   SDL_Quit();
   Close_Sound_Channel();

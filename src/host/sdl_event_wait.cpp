@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <vector>
 
 #include "host/sdl_internal.h"
 
@@ -71,11 +72,15 @@ bool Wait_For_Event(int ms) {
   // Xlib's queue afterwards, where a sleep on the socket would not see them.
   XFlush(x_display);
   if (QLength(x_display) == 0 && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
-    pollfd wait[2] = {{ConnectionNumber(x_display), POLLIN, 0}, {wake_fd, POLLIN, 0}};
+    // The pads' devices too: SDL reads them only when asked for events, and this is where it is.
+    std::vector<int> pad_fds;
+    Add_Pad_Wake_Fds(pad_fds);
+    std::vector<pollfd> wait = {{ConnectionNumber(x_display), POLLIN, 0}, {wake_fd, POLLIN, 0}};
+    for (const int fd : pad_fds) wait.push_back({fd, POLLIN, 0});
     // A signal interrupting the sleep is not the wake-up: the event its watcher pushes is.
     const auto until = SDL_GetTicks64() + static_cast<Uint64>(ms);
     int ready;
-    while ((ready = poll(wait, 2, ms)) < 0 && errno == EINTR) {
+    while ((ready = poll(wait.data(), wait.size(), ms)) < 0 && errno == EINTR) {
       const Uint64 now = SDL_GetTicks64();
       ms = now < until ? static_cast<int>(until - now) : 0;
     }
@@ -85,6 +90,8 @@ bool Wait_For_Event(int ms) {
       (void)!read(wake_fd, &count, sizeof count);
       for (int i = 0; i < 20 && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); ++i) SDL_Delay(1);
     }
+    for (std::size_t i = 2; i < wait.size(); ++i)
+      if (wait[i].revents) Take_Pad_Wake(wait[i].fd, wait[i].revents);
     if (ready == 0) {
       Events_Fetched();  // nothing came: there is nothing to fetch
       return false;

@@ -87,15 +87,13 @@ void Key_Down(const SDL_KeyboardEvent& key) {
     keyboard.tab_held = true;
     if (Fast_Forward_Allowed()) return;  // no key that ends a wait or reaches a loop
   }
+  std::string entry = Keydown_Entry(sc, mod, keyboard.swallow_text);
   const int code = Set1_Code(sc);
   if (code >= 0) {
-    keyboard.latest = code;  // auto-repeat arrives as repeated presses
-    keyboard.down[code] = true;
-    // Pressed again before the game saw it go up: the table has it down, as it is.
-    std::erase(keyboard.released, code);
+    Press_Key(code, std::move(entry));  // auto-repeat arrives as repeated presses
+  } else if (!entry.empty()) {
+    keyboard.typed.push_back(std::move(entry));
   }
-  std::string entry = Keydown_Entry(sc, mod, keyboard.swallow_text);
-  if (!entry.empty()) keyboard.typed.push_back(std::move(entry));
 }
 
 void Key_Up(const SDL_KeyboardEvent& key) {
@@ -105,14 +103,9 @@ void Key_Up(const SDL_KeyboardEvent& key) {
   const int code = Set1_Code(sc);
   if (sc == SDL_SCANCODE_TAB) {
     keyboard.tab_held = false;
-    if (Fast_Forward_Allowed() && !keyboard.down[code]) return;  // the game never saw it go down
+    if (Fast_Forward_Allowed() && !keyboard.events.Down(code)) return;  // the game never saw it go down
   }
-  if (code < 0) return;
-  keyboard.latest = code | 0x80;
-  keyboard.down[code] = false;
-  if (keyboard.told[code] &&
-      std::find(keyboard.released.begin(), keyboard.released.end(), code) == keyboard.released.end())
-    keyboard.released.push_back(code);
+  if (code >= 0) Release_Key(code);
 }
 }  // namespace
 
@@ -121,6 +114,7 @@ unsigned long long events_handled = 0;
 void Handle(const SDL_Event& e) {
   ++events_handled;
   if (Is_Guest_Event(e)) return Guests_Changed();
+  if (Take_Pad_Event(e)) return;
   switch (e.type) {
     case SDL_QUIT: quit = true; break;
     case SDL_WINDOWEVENT:
@@ -169,23 +163,17 @@ void Drain_Events() {
 void Take_Queued_Events() {
   SDL_Event e;
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(e);
+  Advance_Pads();
 }
 
 void Events_Fetched() { last_fetch = Clock::now(); }
 
-int Next_Key_Event() {
-  // The game reads only the latest event at each poll. A release followed by another key
-  // before the poll would leave the released key held in its table for good, so releases it
-  // has not seen come first, one a poll; a press it missed is simply superseded, as before.
-  if (!keyboard.released.empty()) {
-    const int code = keyboard.released.front();
-    keyboard.released.erase(keyboard.released.begin());
-    keyboard.told[code] = false;
-    return code | 0x80;
-  }
-  if (keyboard.latest >= 0) keyboard.told[keyboard.latest & 0x7F] = keyboard.latest < 0x80;
-  return keyboard.latest;
+void Press_Key(int code, std::string entry, bool must_see) {
+  keyboard.events.Press(code, must_see);
+  if (!entry.empty()) keyboard.typed.push_back(std::move(entry));
 }
+
+void Release_Key(int code) { keyboard.events.Release(code); }
 
 bool Quit_Requested() { return quit || signalled; }
 void Clear_Quit() {
@@ -229,7 +217,7 @@ std::string Host_Read_Key() {
 int Host_Poll_Keyboard() {
   sdl_host::Input_Poll(sdl_host::Poll_Keyboard, [] { return true; });
   keyboard.typed.clear();
-  const int event = sdl_host::Next_Key_Event();
+  const int event = keyboard.events.Next();
   sdl_host::Recorder_Polled(event);
   return event;
 }
@@ -237,11 +225,13 @@ int Host_Poll_Keyboard() {
 bool Host_Mouse_Reset() {
   mouse.limit = Mouse_Limit{};
   mouse.visible = false;
+  sdl_host::Set_Pads_Cursor(false);
   sdl_host::Apply_Mouse_Rect();
   return true;  // a windowing system always has a pointer
 }
 void Host_Mouse_Show(bool visible) {
   mouse.visible = visible;
+  sdl_host::Set_Pads_Cursor(visible);
   sdl_host::Apply_Mouse_Rect();
 }
 int Host_Mouse_X() {

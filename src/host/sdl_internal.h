@@ -8,6 +8,7 @@
 //   sdl_pacing.cpp    waits, the idle yield of input reads, the clock, ending on a close
 //   sdl_events.cpp    SDL events: keyboard, mouse, window; the close and signal requests
 //   sdl_recorder.cpp  ORDNAX_RECORD: play in the window written as a headless script
+//   sdl_pads.cpp      the game pads, played as the keyboard and the mouse
 //   sdl_guests.cpp    the guests (ordnax --host): their input, the sound they hear, the title
 //   sdl_keys.cpp, sdl_view.cpp  pure helpers: scan codes and typed entries; view geometry
 #pragma once
@@ -24,6 +25,7 @@
 
 #include "host/console_grid.h"
 #include "host/host.h"
+#include "host/key_events.h"
 
 namespace sdl_host {
 
@@ -125,18 +127,13 @@ void Flush_Mirror(bool end_line);
 struct Keyboard {
   std::deque<std::string> typed;  // the typed-character queue
   bool swallow_text = false;
-  int latest = -1;  // the latest key event, as a set-1 code
-  // Which keys are down by the events, and which the game's held-key table has down by the
-  // codes the polls handed it. A key released while the table still has it down waits in
-  // `released` (oldest first) and is handed before the latest event: no release is lost.
-  std::array<bool, 128> down{};
-  std::array<bool, 128> told{};
-  std::vector<int> released;
+  Key_Events events;      // by the keys' events and the pads' (sdl_pads.cpp)
   bool tab_held = false;  // by Tab's own events: the fast-forward key while the game allows it
 };
-// The key event the next keyboard poll hands the game: a release the game has not seen, else
-// the latest event. Records what the game's table now holds.
-int Next_Key_Event();
+// A key of this PC's goes down (again, for a repeat) with the entry it types ("" for none), or
+// up: the keyboard's keys and the pads' buttons alike (a pad's press must be seen: Key_Events).
+void Press_Key(int code, std::string entry, bool must_see = false);
+void Release_Key(int code);
 extern Keyboard keyboard;
 
 struct Mouse {
@@ -199,6 +196,26 @@ void Guests_Changed();
 // guests hear the sound the game commands.
 void Keep_Command_File(const std::string& bytes);
 void Forward_Sound_Code(int code);
+
+// ---- Game pads (sdl_pads.cpp)
+
+// Starts SDL's game controllers (the pads plugged in already then come as events), once SDL is
+// up; without them the game goes on without pads. Stop_Pads closes them before SDL goes.
+void Start_Pads();
+void Stop_Pads();
+// Takes a pad's event (plugged in, unplugged, a button, an axis); false for any other event.
+bool Take_Pad_Event(const SDL_Event& e);
+// The game shows or hides its cursor: while it shows, the sticks move it and A is its button.
+void Set_Pads_Cursor(bool shown);
+// The pads' repeats and the cursor's motion up to now; called wherever events are taken in.
+void Advance_Pads();
+// When a pad next has something to do by itself (time_point::max() for never): the waits for
+// input wake then too.
+Clock::time_point Pads_Due();
+// The pads' devices the sleep on the window system's connection also wakes for, and what it
+// does with one that woke it (its poll events).
+void Add_Pad_Wake_Fds(std::vector<int>& fds);
+void Take_Pad_Wake(int fd, short revents);
 
 // ---- The recorder (sdl_recorder.cpp)
 

@@ -135,8 +135,11 @@ void Input_Poll(Poll_Kind kind, bool (*found)()) {
     return;
   }
   Clock::time_point wake = Clock::now() + Idle_Yield;
-  wake = std::min(wake, Present_If_Changed());
-  if (Wait_Event_Until(wake)) Drain_Events();
+  wake = std::min({wake, Present_If_Changed(), Pads_Due()});
+  if (Wait_Event_Until(wake))
+    Drain_Events();
+  else
+    Advance_Pads();  // an arrow's repeat, the cursor's step
   Present_If_Changed();
   End_If_Closed();
 }
@@ -209,7 +212,7 @@ bool Host_Pause_Until_Key(double seconds, std::string_view key) {
     }
     const Clock::time_point now = Clock::now();
     if (now >= deadline) return false;
-    const Clock::time_point wake = std::min(deadline, sdl_host::Present_If_Changed());
+    const Clock::time_point wake = std::min({deadline, sdl_host::Present_If_Changed(), sdl_host::Pads_Due()});
     sdl_host::Wait_Event_Until(std::max(wake, now + 1ms));
   }
 }

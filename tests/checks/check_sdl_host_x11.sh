@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
 # The SDL host's tests that wait for events, run again in a real window under Xvfb, where the
-# host sleeps on the X connection itself rather than in SDL's wait: keys, closes and signals
-# must wake every kind of wait as they do under SDL's dummy driver. Each test runs in a process
-# of its own, as CTest runs them. Exits 77 (skipped) when Xvfb is missing.
+# host sleeps on the X connection itself rather than in SDL's wait: keys, closes, signals and a
+# pad's cursor steps must wake every kind of wait as they do under SDL's dummy driver. Each test
+# runs in a process of its own, as CTest runs them. Exits 77 (skipped) when Xvfb is missing.
 # Usage: check_sdl_host_x11.sh SDL_HOST_TESTS
 set -euo pipefail
 tests=$1
@@ -23,7 +23,8 @@ for name in KeysBecomeSetOneScanCodesWithRepeats TypedQueueHoldsOneEntryPerKeyIn
             ClosingTheWindowEndsTheGameAtTheNextPoll ClosingEndsEveryKindOfWaitAtOnce \
             PresentsOnlyWhenSomethingVisibleChanged WhatChangedIsDrawnAsAWholeRedrawDrawsIt \
             AnAnimationIsPresentedOnceADisplayFrame AQuickClickIsSeenOnce \
-            TabHeldFastForwardsOnlyAGameOfComputersAlone; do
+            TabHeldFastForwardsOnlyAGameOfComputersAlone PadsPluggedInPlayAsTheKeyboard \
+            APadMovesTheCursorAndClicks; do
   if "$tests" --gtest_filter="SdlHost.$name" --gtest_brief=1 > "$log.out" 2>&1; then
     echo "ok: $name"
   else

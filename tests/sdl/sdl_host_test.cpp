@@ -28,6 +28,16 @@
 
 namespace {
 std::string Record_Path() { return "/tmp/ordnax-sdl-test-record-" + std::to_string(getpid()) + ".txt"; }
+std::string Pad_Mapping_Path() { return "/tmp/ordnax-sdl-test-pads-" + std::to_string(getpid()) + ".txt"; }
+
+// The test pads: virtual joysticks SDL knows no mapping for by itself, each a game controller
+// only by the player's own mappings, one in SDL_GAMECONTROLLERCONFIG and one in the file
+// SDL_GAMECONTROLLERCONFIG_FILE names. A GUID is the bus (virtual), a checksum SDL leaves out of
+// the match, the vendor and the product.
+constexpr Uint16 Test_Pad_Vendor = 0x1234, Env_Pad_Product = 0x5678, File_Pad_Product = 0x5679;
+const char* const Test_Pad_Buttons =
+    "a:b0,b:b1,x:b2,y:b3,back:b4,guide:b5,start:b6,leftstick:b7,rightstick:b8,leftshoulder:b9,rightshoulder:b10,"
+    "dpup:b11,dpdown:b12,dpleft:b13,dpright:b14,leftx:a0,lefty:a1,rightx:a2,righty:a3,";
 
 class Sdl_Environment : public ::testing::Environment {
  public:
@@ -36,11 +46,19 @@ class Sdl_Environment : public ::testing::Environment {
     const char* driver = SDL_getenv("ORDNAX_TEST_VIDEODRIVER");
     SDL_setenv("SDL_VIDEODRIVER", driver ? driver : "dummy", 1);
     SDL_setenv("ORDNAX_RECORD", Record_Path().c_str(), 1);
+    SDL_setenv("SDL_GAMECONTROLLERCONFIG",
+               (std::string("ff000000341200007856000000007600,Test Pad,") + Test_Pad_Buttons).c_str(), 1);
+    std::ofstream(Pad_Mapping_Path()) << "ff000000341200007956000000007600,Test Pad," << Test_Pad_Buttons
+                                      << "platform:Linux,\n";
+    SDL_setenv("SDL_GAMECONTROLLERCONFIG_FILE", Pad_Mapping_Path().c_str(), 1);
+    // The dummy driver's window never has the focus, without which SDL holds a pad's input back.
+    SDL_setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
     ASSERT_TRUE(Host_Sdl_Start());
   }
   void TearDown() override {
     Host_Sdl_Stop(0);
     std::remove(Record_Path().c_str());
+    std::remove(Pad_Mapping_Path().c_str());
   }
 };
 const auto* environment = ::testing::AddGlobalTestEnvironment(new Sdl_Environment);
@@ -726,4 +744,131 @@ TEST_F(SdlHost, ARecordingHoldsTheKeysTheWindowHeld) {
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()), (std::vector<std::string>{"hold Up 3", "hold Right 2"}));
   std::remove(Record_Path().c_str());
+}
+
+namespace {
+// A test pad plugged in while the game runs; the host opens it as a game controller at its next
+// look at the events. The joystick moves it, as a player's hands would.
+struct Test_Pad {
+  int index = -1;
+  SDL_Joystick* joystick = nullptr;
+  explicit Test_Pad(Uint16 product) {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_UNKNOWN;  // no mapping of SDL's own
+    desc.naxes = 4;
+    desc.nbuttons = 15;
+    desc.vendor_id = Test_Pad_Vendor;
+    desc.product_id = product;
+    desc.name = "Test Pad";
+    index = SDL_JoystickAttachVirtualEx(&desc);
+    joystick = SDL_JoystickOpen(index);
+    Host_Sdl_Pump();
+  }
+  ~Test_Pad() {
+    SDL_JoystickClose(joystick);
+    SDL_JoystickDetachVirtual(index);
+    SDL_JoystickUpdate();
+    Host_Sdl_Pump();
+  }
+  void Button(SDL_GameControllerButton button, bool down) {
+    SDL_JoystickSetVirtualButton(joystick, button, down ? 1 : 0);
+    SDL_JoystickUpdate();  // the joystick's news become SDL's game controller events
+  }
+  void Axis(SDL_GameControllerAxis axis, int value) {
+    SDL_JoystickSetVirtualAxis(joystick, axis, static_cast<Sint16>(value));
+    SDL_JoystickUpdate();
+  }
+};
+}  // namespace
+
+// Pads plugged in during the game, each by a mapping of the player's, are this PC's keyboard:
+// A, B, Start and the shoulders type and hold their keys, the other buttons nothing; the d-pad
+// and the left stick past its dead zone hold the arrows, which repeat as held keys do.
+TEST_F(SdlHost, PadsPluggedInPlayAsTheKeyboard) {
+  ASSERT_TRUE(SDL_WasInit(SDL_INIT_GAMECONTROLLER));
+  for (const Uint16 product : {Env_Pad_Product, File_Pad_Product}) {
+    SCOPED_TRACE(product);
+    Test_Pad pad(product);
+    ASSERT_TRUE(SDL_IsGameController(pad.index));
+    const struct {
+      SDL_GameControllerButton button;
+      const char* typed;
+      int code;
+    } table[] = {{SDL_CONTROLLER_BUTTON_A, " ", 57},
+                 {SDL_CONTROLLER_BUTTON_B, "\x1b", 1},
+                 {SDL_CONTROLLER_BUTTON_START, "\r", 28},
+                 {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "z", 44},
+                 {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "x", 45},
+                 {SDL_CONTROLLER_BUTTON_DPAD_UP, "\0H", 72}};
+    for (const auto& t : table) {
+      pad.Button(t.button, true);
+      EXPECT_EQ(Typed(), std::vector<std::string>{std::string(t.typed, t.code == 72 ? 2 : 1)}) << t.code;
+      EXPECT_EQ(Host_Poll_Keyboard(), t.code);
+      pad.Button(t.button, false);
+      EXPECT_EQ(Host_Poll_Keyboard(), t.code + 128);
+    }
+    for (const auto button : {SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_Y, SDL_CONTROLLER_BUTTON_BACK,
+                              SDL_CONTROLLER_BUTTON_GUIDE, SDL_CONTROLLER_BUTTON_LEFTSTICK}) {
+      pad.Button(button, true);
+      pad.Button(button, false);
+    }
+    EXPECT_TRUE(Typed().empty());
+    EXPECT_EQ(Host_Poll_Keyboard(), 72 + 128);
+
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 10000);  // inside the dead zone: nothing
+    EXPECT_EQ(Host_Poll_Keyboard(), 72 + 128);
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 12000);
+    EXPECT_EQ(Host_Poll_Keyboard(), 77);
+    SDL_Delay(650);  // held past the first repeat, half a second on
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    const std::vector<std::string> repeats = Typed();  // typed until it was let go
+    EXPECT_GE(repeats.size(), 2u);
+    for (const std::string& k : repeats) EXPECT_EQ(k, Ext(77));
+    EXPECT_EQ(Host_Poll_Keyboard(), 77 + 128);
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 20000);  // aslant: both arrows, each seen by a poll
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, -20000);
+    EXPECT_EQ(Typed(), (std::vector<std::string>{Ext(77), Ext(72)}));
+    EXPECT_EQ(Host_Poll_Keyboard(), 77);
+    EXPECT_EQ(Host_Poll_Keyboard(), 72);
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+    EXPECT_EQ(Host_Poll_Keyboard(), 77 + 128);
+    EXPECT_EQ(Host_Poll_Keyboard(), 72 + 128);
+  }
+  {
+    Test_Pad pad(Env_Pad_Product);
+    pad.Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+    EXPECT_EQ(Host_Poll_Keyboard(), 80);
+  }
+  EXPECT_EQ(Host_Poll_Keyboard(), 80 + 128);  // unplugged while held: let go
+}
+
+// While the cursor shows, the right stick moves it, the waits for input waking for its steps,
+// and A is the button; hidden, the stick does nothing.
+TEST_F(SdlHost, APadMovesTheCursorAndClicks) {
+  Test_Pad pad(Env_Pad_Product);
+  Host_Mouse_Reset();
+  Host_Mouse_Move(320, 100);
+  pad.Axis(SDL_CONTROLLER_AXIS_RIGHTX, 32767);
+  SDL_Delay(50);
+  EXPECT_EQ(Host_Mouse_X(), 320);
+  Host_Mouse_Show(true);
+  const auto start = std::chrono::steady_clock::now();
+  while (Host_Mouse_X() == 320 && std::chrono::steady_clock::now() - start < std::chrono::seconds(1))
+    EXPECT_FALSE(Host_Mouse_Left());
+  // An idle read sleeps up to 100 ms unless something wakes it: the cursor's step does.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(90));
+  SDL_Delay(200);
+  EXPECT_GT(Host_Mouse_X(), 360);  // 480 half pixels a second at full tilt
+  pad.Axis(SDL_CONTROLLER_AXIS_RIGHTX, 0);
+  const int x = Host_Mouse_X();
+  SDL_Delay(50);
+  EXPECT_EQ(Host_Mouse_X(), x);
+  pad.Button(SDL_CONTROLLER_BUTTON_A, true);
+  EXPECT_TRUE(Host_Mouse_Left());
+  EXPECT_TRUE(Typed().empty());  // the button, not Space
+  pad.Button(SDL_CONTROLLER_BUTTON_A, false);
+  EXPECT_FALSE(Host_Mouse_Left());
+  Host_Mouse_Show(false);
 }
