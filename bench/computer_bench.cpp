@@ -523,7 +523,7 @@ void Cash_Ranks(int tournaments) {
 // ---- pace: how long a computer's keys and turns take, in delay units of the window's clock
 
 void Pace() {
-  constexpr int Tournaments = 4, Rounds = 2, Seats = 2 * Computer_Levels;
+  constexpr int Tournaments = 12, Rounds = 2, Seats = 2 * Computer_Levels;
   shop_gaps.clear();
   for (auto& t : turn_units) t.clear();
   for (auto& t : still_units) t.clear();
@@ -537,12 +537,18 @@ void Pace() {
               shop_gaps.size());
   for (int level = 1; level <= Computer_Levels; ++level) {
     const std::vector<double>& v = turn_units[level];
+    std::vector<double> all = v;
+    all.insert(all.end(), still_units[level].begin(), still_units[level].end());
+    const auto within =
+        std::count_if(all.begin(), all.end(), [&](double u) { return u * unit >= 1.5 && u * unit <= 4.0; });
     std::printf(
-        "  turn, look to shot, %-7s quartiles %.0f / %.0f / %.0f (%.2f / %.2f / %.2f s) of %zu turns; "
-        "%.0f (%.2f s) without moving the aim, %zu turns\n",
+        "  turn, look to shot, %-7s quartiles %.0f / %.0f / %.0f (%.2f / %.2f / %.2f s), most %.2f s, of %zu turns; "
+        "%.0f (%.2f s) without moving the aim, %zu turns; %.0f %% of all in 1.5-4 s\n",
         Level_Rules_Of(level).name, Percentile(v, 0.25), Percentile(v, 0.5), Percentile(v, 0.75),
-        Percentile(v, 0.25) * unit, Percentile(v, 0.5) * unit, Percentile(v, 0.75) * unit, v.size(),
-        Percentile(still_units[level], 0.5), Percentile(still_units[level], 0.5) * unit, still_units[level].size());
+        Percentile(v, 0.25) * unit, Percentile(v, 0.5) * unit, Percentile(v, 0.75) * unit, Percentile(v, 1) * unit,
+        v.size(), Percentile(still_units[level], 0.5), Percentile(still_units[level], 0.5) * unit,
+        still_units[level].size(),
+        100.0 * static_cast<double>(within) / static_cast<double>(std::max<std::size_t>(1, all.size())));
   }
 }
 }  // namespace
