@@ -37,9 +37,9 @@ struct Pace {
   float overshoot;  // the chance that the barrel, and then the power, goes past its aim first
 };
 constexpr Pace Paces[Computer_Levels] = {
-    {54, 14, 6, 8, 0.5f},
-    {50, 12, 5, 7, 0.35f},
-    {42, 11, 4, 6, 0.15f},
+    {54, 10, 6, 8, 0.5f},
+    {50, 10, 5, 7, 0.35f},
+    {42, 10, 4, 6, 0.15f},
     {34, 10, 3, 5, 0.0f},
 };
 constexpr int Correction_Passes = 4;    // a stop at the far side of an overshoot
