@@ -15,8 +15,9 @@
 //              half of them: how often the stronger wins.
 //  tournament  eight computers, ten rounds: real seconds, and game seconds per real second.
 //  cash        50 tournaments of five rounds, each level twice among eight computers, the seats
-//              turned one place each time: every level's final cash on average, and its rounds
-//              and tournaments won.
+//              turned one place each time: every level's final cash on average, what it spent
+//              in the shop and its place in a round on average, and its rounds and tournaments
+//              won. `computer_bench cash N` plays the first N of them.
 //  pace        four tournaments of two rounds among the same eight, an hour of game time each:
 //              the time between a computer's keys in the shop, and its turn from the look to
 //              the shot, by level.
@@ -24,6 +25,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -377,7 +379,8 @@ void Tournament() {
 // The rounds each seat won, and the pace of the computers' keys: a hand asked before the
 // seats' hands at every loop, which hands the computers' loops on to their own hand and
 // watches it. At a visit to the shop the round before has just named its winner.
-std::vector<int> rounds_won;
+std::vector<int> rounds_won, places;  // each seat's rounds won, and the sum of its places
+std::vector<long> spent;              // each seat's cash left in the shop
 int shops_seen = 0;
 
 struct Watched {
@@ -385,6 +388,7 @@ struct Watched {
   int player = 0, level = 0;
   double turn_began = 0, last_shop_key = -1;
   int angle = 0, power = 0;  // the aim as the turn began
+  long cash = 0;             // as the visit to the shop began
 } watched;
 // Turns that moved the aim, and turns that fired as the aim stood (a tank that has no better
 // shot than its last).
@@ -392,19 +396,27 @@ std::vector<double> shop_gaps, turn_units[Computer_Levels + 1], still_units[Comp
 
 double Now_Units() { return Headless_Virtual_Seconds() / Host_Delay_Unit_Seconds; }
 
-void Count_Winner() {
-  for (int p = 1; p <= NumPlayers && p < static_cast<int>(rounds_won.size()); ++p)
+void Count_Round() {
+  for (int p = 1; p <= NumPlayers && p < static_cast<int>(rounds_won.size()); ++p) {
     if (!RoundRanking(1).empty() && RoundRanking(1) == PlayerName(p)) ++rounds_won[static_cast<std::size_t>(p)];
+    for (int a = 1; a <= NumPlayers; ++a)
+      if (RoundRanking(a) == PlayerName(p)) places[static_cast<std::size_t>(p)] += a;
+  }
 }
 
 bool Watch(Hand_Place place, int player) {
   if (place == Hand_Place::Name_Entry && player == 1) shops_seen = 0;
-  if (place == Hand_Place::Shop && player == 1 && shops_seen++ > 0) Count_Winner();
+  if (place == Hand_Place::Shop && player == 1 && shops_seen++ > 0) Count_Round();
   if (!Computer_Hand().take(place, player)) return false;
-  watched = Watched{place, player, PlayerKind(player), Now_Units(), -1, TankAngle(player), TankPower(player)};
+  watched =
+      Watched{place, player, PlayerKind(player), Now_Units(), -1, TankAngle(player), TankPower(player), Cash(player)};
   return true;
 }
-void Watch_Release(Hand_Place place) { Computer_Hand().release(place); }
+void Watch_Release(Hand_Place place) {
+  Computer_Hand().release(place);
+  if (place == Hand_Place::Shop && watched.player < static_cast<int>(spent.size()))
+    spent[static_cast<std::size_t>(watched.player)] += watched.cash - Cash(watched.player);
+}
 std::string Watch_Key(const std::string& keyboard_key) {
   const std::string key = Computer_Hand().read_key(keyboard_key);
   const double now = Now_Units();
@@ -430,12 +442,13 @@ constexpr Player_Hand Watcher = {Watch,       Watch_Release, Watch_Key, Watch_Ho
 
 void Counted_Tournament(int players, int games) {
   Tournament_Body(players, games);
-  if (finished) Count_Winner();  // the last round, which no shop follows
+  if (finished) Count_Round();  // the last round, which no shop follows
 }
 
-// One tournament's result for each seat: its level, final cash, rounds won, tournament won.
+// One tournament's result for each seat: its level, final cash, rounds won, tournament won,
+// cash spent in the shop.
 struct Seat_Result {
-  int level, cash, rounds, won;
+  int level, cash, rounds, won, spent, places;
 };
 
 std::vector<Seat_Result> Cash_Tournament(int t, int seats, int rounds, long game_hours) {
@@ -446,6 +459,8 @@ std::vector<Seat_Result> Cash_Tournament(int t, int seats, int rounds, long game
   options.seed = static_cast<std::uint32_t>(5000 + t);
   options.script = Entry_Script(levels, game_hours * 3600 * 40);
   rounds_won.assign(static_cast<std::size_t>(seats + 1), 0);
+  places.assign(static_cast<std::size_t>(seats + 1), 0);
+  spent.assign(static_cast<std::size_t>(seats + 1), 0);
   static int players, games;
   players = seats;
   games = rounds;
@@ -455,21 +470,22 @@ std::vector<Seat_Result> Cash_Tournament(int t, int seats, int rounds, long game
   if (!finished) return out;
   for (int p = 1; p <= seats; ++p)
     out.push_back({levels[static_cast<std::size_t>(p - 1)], static_cast<int>(Cash(p)),
-                   rounds_won[static_cast<std::size_t>(p)], RankName(1) == PlayerName(p) ? 1 : 0});
+                   rounds_won[static_cast<std::size_t>(p)], RankName(1) == PlayerName(p) ? 1 : 0,
+                   static_cast<int>(spent[static_cast<std::size_t>(p)]), places[static_cast<std::size_t>(p)]});
   return out;
 }
 
 // The tournaments are shared among six processes, each sending its seats' results down a pipe.
-void Cash_Ranks() {
-  constexpr int Tournaments = 50, Rounds = 5, Seats = 2 * Computer_Levels, Workers = 6;
+void Cash_Ranks(int tournaments) {
+  constexpr int Rounds = 5, Seats = 2 * Computer_Levels, Workers = 6;
   int pipes[Workers][2];
   for (int w = 0; w < Workers; ++w) {
     if (pipe(pipes[w]) != 0) return;
     if (fork() == 0) {
       close(pipes[w][0]);
-      for (int t = w; t < Tournaments; t += Workers) {
+      for (int t = w; t < tournaments; t += Workers) {
         std::vector<Seat_Result> r = Cash_Tournament(t, Seats, Rounds, 24);
-        if (r.empty()) r.push_back({0, 0, 0, 0});  // unfinished
+        if (r.empty()) r.push_back({0, 0, 0, 0, 0, 0});  // unfinished
         for (const Seat_Result& s : r)
           if (write(pipes[w][1], &s, sizeof s) != static_cast<ssize_t>(sizeof s)) _exit(1);
       }
@@ -477,7 +493,8 @@ void Cash_Ranks() {
     }
     close(pipes[w][1]);
   }
-  double cash[Computer_Levels + 1] = {}, rounds[Computer_Levels + 1] = {};
+  double cash[Computer_Levels + 1] = {}, rounds[Computer_Levels + 1] = {}, paid[Computer_Levels + 1] = {},
+                                place[Computer_Levels + 1] = {};
   int won[Computer_Levels + 1] = {}, unfinished = 0;
   for (int w = 0; w < Workers; ++w) {
     Seat_Result s{};
@@ -486,25 +503,27 @@ void Cash_Ranks() {
         ++unfinished;
         continue;
       }
-      cash[s.level] += s.cash / (2.0 * Tournaments);
+      cash[s.level] += s.cash / (2.0 * tournaments);
+      paid[s.level] += s.spent / (2.0 * tournaments);
+      place[s.level] += s.places / (2.0 * tournaments * Rounds);
       rounds[s.level] += s.rounds;
       won[s.level] += s.won;
     }
     close(pipes[w][0]);
     wait(nullptr);
   }
-  std::printf("cash: %d tournaments of %d rounds, each level twice among %d computers (%d unfinished)\n", Tournaments,
+  std::printf("cash: %d tournaments of %d rounds, each level twice among %d computers (%d unfinished)\n", tournaments,
               Rounds, Seats, unfinished);
-  std::printf("  level          final cash  rounds won  tournaments won\n");
+  std::printf("  level          final cash  spent in the shop  place in a round  rounds won  tournaments won\n");
   for (int level = 1; level <= Computer_Levels; ++level)
-    std::printf("  %d %-10s %12.0f  %10.0f  %15d\n", level, Level_Rules_Of(level).name, cash[level], rounds[level],
-                won[level]);
+    std::printf("  %d %-10s %12.0f  %17.0f  %16.2f  %10.0f  %15d\n", level, Level_Rules_Of(level).name, cash[level],
+                paid[level], place[level], rounds[level], won[level]);
 }
 
 // ---- pace: how long a computer's keys and turns take, in delay units of the window's clock
 
 void Pace() {
-  constexpr int Tournaments = 4, Rounds = 2, Seats = 2 * Computer_Levels;
+  constexpr int Tournaments = 12, Rounds = 2, Seats = 2 * Computer_Levels;
   shop_gaps.clear();
   for (auto& t : turn_units) t.clear();
   for (auto& t : still_units) t.clear();
@@ -518,12 +537,18 @@ void Pace() {
               shop_gaps.size());
   for (int level = 1; level <= Computer_Levels; ++level) {
     const std::vector<double>& v = turn_units[level];
-    std::printf("  turn, look to shot, %-7s quartiles %.0f / %.0f / %.0f (%.2f / %.2f / %.2f s) of %zu turns; "
-                "%.0f (%.2f s) without moving the aim, %zu turns\n",
-                Level_Rules_Of(level).name, Percentile(v, 0.25), Percentile(v, 0.5), Percentile(v, 0.75),
-                Percentile(v, 0.25) * unit, Percentile(v, 0.5) * unit, Percentile(v, 0.75) * unit, v.size(),
-                Percentile(still_units[level], 0.5), Percentile(still_units[level], 0.5) * unit,
-                still_units[level].size());
+    std::vector<double> all = v;
+    all.insert(all.end(), still_units[level].begin(), still_units[level].end());
+    const auto within =
+        std::count_if(all.begin(), all.end(), [&](double u) { return u * unit >= 1.5 && u * unit <= 4.0; });
+    std::printf(
+        "  turn, look to shot, %-7s quartiles %.0f / %.0f / %.0f (%.2f / %.2f / %.2f s), most %.2f s, of %zu turns; "
+        "%.0f (%.2f s) without moving the aim, %zu turns; %.0f %% of all in 1.5-4 s\n",
+        Level_Rules_Of(level).name, Percentile(v, 0.25), Percentile(v, 0.5), Percentile(v, 0.75),
+        Percentile(v, 0.25) * unit, Percentile(v, 0.5) * unit, Percentile(v, 0.75) * unit, Percentile(v, 1) * unit,
+        v.size(), Percentile(still_units[level], 0.5), Percentile(still_units[level], 0.5) * unit,
+        still_units[level].size(),
+        100.0 * static_cast<double>(within) / static_cast<double>(std::max<std::size_t>(1, all.size())));
   }
 }
 }  // namespace
@@ -531,7 +556,7 @@ void Pace() {
 int main(int argc, char** argv) {
   Install_Hand(first_turn::Watching_Hand());  // asked first: it only looks
   Install_Hand(Newcomer_Hand);                // every person's seat in the ladder's duels
-  Install_Hand(Watcher);  // before the seats' hands, or the computers' loops pass it by
+  Install_Hand(Watcher);                      // before the seats' hands, or the computers' loops pass it by
   Install_Seat_Hands();
   const std::string part = argc > 1 ? argv[1] : "all";
   if (part == "all" || part == "aim") Aim();
@@ -539,7 +564,7 @@ int main(int argc, char** argv) {
   if (part == "all" || part == "ladder") Ladder();
   if (part == "newcomer") Newcomer_Only();
   if (part == "all" || part == "tournament") Tournament();
-  if (part == "all" || part == "cash") Cash_Ranks();
+  if (part == "all" || part == "cash") Cash_Ranks(argc > 2 && part == "cash" ? std::max(1, std::atoi(argv[2])) : 50);
   if (part == "all" || part == "pace") Pace();
   return 0;
 }

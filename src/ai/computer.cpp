@@ -27,18 +27,20 @@ const std::string Key_Previous_Weapon = "Z";
 // Pacing, in passes of the aiming loop (each two delay units, the pace of a held key) and in
 // delay units elsewhere. A computer's turn goes as a person's with one pair of arrow keys: a
 // look at the field, the weapon, the barrel, then the power, a moment's stillness, fire. The
-// weaker the level, the longer it looks and the more often it turns past its aim and back.
+// weaker the level, the longer its turn and the more often it turns past its aim and back; the
+// look fills what the keys leave of the turn, so a long way to turn shortens it.
 struct Pace {
-  int think;        // passes before anything moves: whose turn it is shows
+  int turn;         // passes from the look to the shot, when the keys leave time for a look
+  int least_look;   // passes before anything moves, however long the keys take: whose turn it is shows
   int between;      // passes between the barrel and the power
   int settle;       // passes the aim stands still before the shot
   float overshoot;  // the chance that the barrel, and then the power, goes past its aim first
 };
 constexpr Pace Paces[Computer_Levels] = {
-    {24, 6, 8, 0.5f},
-    {20, 5, 7, 0.35f},
-    {16, 4, 6, 0.15f},
-    {14, 3, 5, 0.0f},
+    {54, 10, 6, 8, 0.5f},
+    {50, 10, 5, 7, 0.35f},
+    {42, 10, 4, 6, 0.15f},
+    {34, 10, 3, 5, 0.0f},
 };
 constexpr int Correction_Passes = 4;    // a stop at the far side of an overshoot
 constexpr int Weapon_Key_Passes = 3;    // between two weapon keys
@@ -56,6 +58,7 @@ struct Hand_State {
   Turn_Plan plan;
   Pace pace{};
   int pass = 0;
+  int look = 0;  // passes of this turn's look
   int presses = 0;
   int rest = 0;  // passes to stand still before the next move
   // The barrel's aims, then the power's: an overshoot first where there is one, the plan last.
@@ -85,6 +88,25 @@ std::vector<int> Aims(int from, int to, int step, int top, float overshoot) {
   return aims;
 }
 
+// Passes a control held along its aims takes, with the stops at the far side of an overshoot.
+int Passes_Along(int from, const std::vector<int>& aims, int step) {
+  int passes = 0;
+  for (int aim : aims) {
+    passes += std::abs(aim - from) / step + 1;
+    from = aim;
+  }
+  return passes + Correction_Passes * static_cast<int>(aims.size() - 1);
+}
+
+// Presses of Z or X from one held weapon to another: one for each held weapon on the way, as
+// the keys skip those it holds none of.
+int Weapon_Presses(int player, int from, int to) {
+  const int high = std::min({std::max(from, to), static_cast<int>(WeaponCount), 32});
+  int presses = 0;
+  for (int w = std::max(1, std::min(from, to) + 1); w <= high; ++w) presses += Inventory(player, w) > 0;
+  return presses;
+}
+
 void Begin_Turn(int player) {
   hand.player = player;
   hand.pass = 0;
@@ -94,6 +116,10 @@ void Begin_Turn(int player) {
   hand.pace = Paces[std::clamp<int>(PlayerKind(player), 1, Computer_Levels) - 1];
   hand.angle_aims = Aims(TankAngle(player), hand.plan.angle, 5, 180, hand.pace.overshoot);
   hand.power_aims = Aims(TankPower(player), hand.plan.power, 2, 250, hand.pace.overshoot);
+  const int keys = Weapon_Key_Passes * Weapon_Presses(player, CurrentWeapon, hand.plan.weapon) +
+                   Passes_Along(TankAngle(player), hand.angle_aims, 5) + hand.pace.between +
+                   Passes_Along(TankPower(player), hand.power_aims, 2) + hand.pace.settle;
+  hand.look = std::max(hand.pace.least_look, hand.pace.turn - keys);
 }
 
 // Where the hand clicks at this try of the prompt: the plan's point first; after a rejected
@@ -161,9 +187,9 @@ void Decide_Pass() {
   ++hand.pass;
   if (hand.pass > Most_Passes) {
     hand.typed = Key_Fire;
-  } else if (hand.pass <= hand.pace.think) {
+  } else if (hand.pass <= hand.look) {
   } else if (CurrentWeapon != plan.weapon && hand.presses < Most_Presses) {
-    if ((hand.pass - hand.pace.think) % Weapon_Key_Passes == 1) {
+    if ((hand.pass - hand.look) % Weapon_Key_Passes == 1) {
       hand.typed = CurrentWeapon < plan.weapon ? Key_Next_Weapon : Key_Previous_Weapon;
       ++hand.presses;
     }

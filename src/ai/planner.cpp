@@ -168,9 +168,10 @@ bool Spent(const Aim_Memory& m, int x, int y) {
 // where the computer's shells have not already fallen in vain.
 bool Worth_Firing(const Aim_Memory& m, const Try& t) { return t.ends && t.x >= 1 && t.x <= 318 && !Spent(m, t.x, t.y); }
 
-// Passes of the aiming loop from the present barrel and power to a try's: both move at once.
+// Passes of the aiming loop from the present barrel and power to a try's: the barrel first, then
+// the power, as with one pair of arrow keys.
 int Passes(int player, int angle, int power) {
-  return std::max(std::abs(angle - TankAngle(player)) / 5, std::abs(power - TankPower(player)) / 2);
+  return std::abs(angle - TankAngle(player)) / 5 + std::abs(power - TankPower(player)) / 2;
 }
 
 std::vector<int> Living_Enemies(int player) {
@@ -323,7 +324,11 @@ bool Best_Kill(int player, const std::vector<int>& enemies, const std::vector<Tr
   return best_cost < std::numeric_limits<double>::max();
 }
 
-// The try whose impact comes nearest an aiming point, among those that spare the firer and
+// What a pass of the arrow keys is worth in pixels of miss: as a person does, a computer takes
+// a shot a little off its aiming point rather than turn the barrel and the power far.
+constexpr double Pass_Pixels = 0.2;
+
+// The try whose impact comes nearest an aiming point, counting the keys to it, among those that spare the firer and
 // destroy the enemy or are worth firing; the distance goes into `distance`.
 bool Nearest_Try(int player, int weapon, int target, double ax, double ay, const std::vector<Try>& tries,
                  const Aim_Memory& m, Turn_Plan& plan, double& distance) {
@@ -332,7 +337,7 @@ bool Nearest_Try(int player, int weapon, int target, double ax, double ay, const
     if (!t.ends) continue;
     const Outcome o = Shell_Outcome(weapon, t.x, t.y, player, target);
     if (o.self || (!o.target && !Worth_Firing(m, t))) continue;
-    const double d = std::hypot(t.x - ax, t.y - ay) + 0.01 * Passes(player, t.angle, t.power);
+    const double d = std::hypot(t.x - ax, t.y - ay) + Pass_Pixels * Passes(player, t.angle, t.power);
     if (d < distance) {
       distance = d;
       plan = Flight_Plan(weapon, t, target, o.target);

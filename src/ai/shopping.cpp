@@ -13,21 +13,28 @@ using namespace Weapon;
 
 // What a level buys, and what it keeps whatever it buys.
 struct Plan {
-  long reserve;      // cash it never spends
-  long most;         // the most it spends on one visit
-  int shield;        // the shield it raises, 0 for none
-  int flash_shells;  // the flash shells it holds against shielded enemies, at most
+  long reserve;          // cash it never spends
+  long most;             // the most it spends on one visit
+  int shield;            // the shield it raises, 0 for none
+  int flash_shells;      // the flash shells it holds against shielded enemies, at most
+  int flash_among_many;  // the weakest shield it holds them against among many enemies: there
+                         // the others' shells wear a cardboard one away too, and a kill wins
+                         // one place of many, less than a flash shell costs
 };
 
 const Plan& Plan_Of(int kind) {
   static const Plan plans[Computer_Levels] = {
-      {500, 1000, 0, 0},  // the weakest buys on a whim: see below
-      {1500, 300, First_Shield, 0},
-      {1000, 800, First_Shield, 1},
-      {700, 1100, First_Shield, 1},
+      {500, 1000, 0, 0, 0},  // the weakest buys on a whim: see below
+      {1500, 300, First_Shield, 0, 0},
+      {1000, 800, First_Shield, 1, First_Shield},
+      {700, 1100, First_Shield, 1, First_Shield + 1},
   };
   return plans[std::clamp(kind, 1, Computer_Levels) - 1];
 }
+
+// With at most this many enemies a kill is much of the round, and a flash shell pays against
+// any shield.
+constexpr int Few_Enemies = 2;
 
 int Weapons() { return std::clamp<int>(WeaponCount, 0, 32); }
 
@@ -47,16 +54,18 @@ bool Enemy_Reaches(int player) {
   return false;
 }
 
-// An enemy that will stand behind a shield in the round: it holds one, or it is a computer
-// that will buy one on this visit.
-bool Shielded(int enemy) {
-  if (Holds_Any(enemy, First_Shield, Last_Shield)) return true;
-  return Is_Computer(enemy) && Plan_Of(PlayerKind(enemy)).shield != 0 && Enemy_Reaches(enemy);
+// An enemy that reaches and will stand behind a shield of at least this strength in the round:
+// it holds one, or it is a computer that will buy one on this visit. An enemy that does not
+// reach is left to the others' shells.
+bool Shielded(int enemy, int weakest) {
+  if (!Reaches(enemy)) return false;
+  if (Holds_Any(enemy, weakest, Last_Shield)) return true;
+  return Is_Computer(enemy) && Plan_Of(PlayerKind(enemy)).shield >= weakest && Enemy_Reaches(enemy);
 }
 
-int Shielded_Enemies(int player) {
+int Shielded_Enemies(int player, int weakest) {
   int n = 0;
-  for (int e = 1; e <= NumPlayers; ++e) n += e != player && Shielded(e);
+  for (int e = 1; e <= NumPlayers; ++e) n += e != player && Shielded(e, weakest);
   return n;
 }
 }  // namespace
@@ -79,7 +88,8 @@ std::vector<int> Shopping_List(int player) {
     for (int n = 0; n < whims && Weapons() > 0; ++n) buy(Random_Int(1, std::min<int>(Weapons(), Last_Known)));
   } else {
     if (plan.shield != 0 && !Holds_Any(player, First_Shield, Last_Shield) && Enemy_Reaches(player)) buy(plan.shield);
-    const int wanted = std::min(plan.flash_shells, Shielded_Enemies(player));
+    const int weakest = NumPlayers - 1 <= Few_Enemies ? First_Shield : plan.flash_among_many;
+    const int wanted = plan.flash_shells > 0 ? std::min(plan.flash_shells, Shielded_Enemies(player, weakest)) : 0;
     for (int have = Flash_Shell <= Weapons() ? Inventory(player, Flash_Shell) : wanted; have < wanted; ++have)
       if (!buy(Flash_Shell)) break;
   }

@@ -5,9 +5,10 @@
 // The cash at the tournament's end is its score, and a round pays only 305 more for each place
 // higher, so a unit bought must win places worth its price. A computer buys only what it
 // expects to need in the next round and does not hold yet: a shield only when an enemy aims
-// well enough to reach it, the flash shells only when an enemy will stand behind a shield the
-// cannon cannot kill through. It always keeps a reserve, never spends more on one visit than
-// its level allows, and sells nothing back: what it holds it may still use.
+// well enough to reach it, the flash shells only when such an enemy will stand behind a shield
+// the cannon does not wear away (the strongest level knows a cardboard one falls to a few
+// cannon shells; the weaker ones buy against any). It always keeps a reserve, never spends more
+// on one visit than its level allows, and sells nothing back: what it holds it may still use.
 #pragma once
 
 #include <vector>

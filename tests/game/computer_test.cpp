@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "seats/seats.h"
 #include "ai/planner.h"
-#include "flow/round.h"
 #include "battlefield/status_bar.h"
 #include "core/state.h"
 #include "field.h"
+#include "flow/round.h"
 #include "harness.h"
 #include "host/host.h"
 #include "run_body.h"
 #include "screen/font.h"
 #include "screen/graphics.h"
+#include "seats/seats.h"
 
 namespace {
 const std::string To_New_Tournament = "key Enter\nkey Enter\nkey Enter\n";
@@ -190,6 +190,45 @@ TEST(Computer, AWeakerLevelTurnsPastItsAimNowAndThenAndComesBack) {
   EXPECT_GT(overshoots, 0);
 }
 
+TEST(Computer, ATurnTakesOneAndAHalfToFourSecondsTheWeakerLevelTheLonger) {
+  // Each level's first turn on the flat field, for several seeds, from the round's start to
+  // the shell leaving: a state every 4 delay units (0.1 s) of the headless runner's clock.
+  // Every turn takes 1.5-4 s, and a weaker level's quickest is no quicker than the slowest of
+  // the level above it: the look fills what the keys leave of its turn.
+  constexpr int Samples = 200, Units = 4;
+  std::string script;
+  for (int i = 0; i < Samples; ++i)
+    script += "idle " + std::to_string(Units) + "\nstate at" + std::to_string(i) + ".txt\n";
+  double quickest_weaker = 1e9;  // the quickest turn of the level below
+  for (int level = 1; level <= Computer_Levels; ++level) {
+    std::vector<double> seconds;
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+      const Game_Run run = Run_Body(
+          [&] {
+            field::Flat(2, seed);
+            field::Place(2, 200, 140);
+            Make_Computer(1, level);
+            CurrentPlayer = 1;
+            Play_Round();
+          },
+          script + "key Esc\n");
+      ASSERT_EQ(run.status, 0) << level << " " << seed;
+      int i = 0;
+      for (; i < Samples; ++i) {
+        const std::string s = run.Read("at" + std::to_string(i) + ".txt");
+        if (s.empty() || State_Value(s, "CurrentPlayer") != "1" || State_Value(s, "ShotX") != "0") break;
+      }
+      ASSERT_LT(i, Samples) << level << " " << seed << ": no shot";
+      seconds.push_back(i * Units * Host_Delay_Unit_Seconds);
+    }
+    std::sort(seconds.begin(), seconds.end());
+    EXPECT_GE(seconds.front(), 1.5) << "level " << level;
+    EXPECT_LE(seconds.back(), 4.0) << "level " << level;
+    EXPECT_LE(seconds.back(), quickest_weaker) << "level " << level << ": a stronger level never turns slower";
+    quickest_weaker = seconds.front();
+  }
+}
+
 TEST(Computer, ATimeBombIsAimedWithTheCursorAndClickedThroughThePrompt) {
   // The enemy sits in a hollow bunker of land: no shell reaches its hit box, but a bomb resting
   // on the roof blasts through.
@@ -218,7 +257,7 @@ TEST(Computer, ATimeBombIsAimedWithTheCursorAndClickedThroughThePrompt) {
   const std::string bomb = run.Read("bomb.txt");
   EXPECT_EQ(State_Value(bomb, "Inventory(1,16)"), "0");
   EXPECT_EQ(State_Value(bomb, "ChosenWeapon(1)"), "16");  // chosen with X, as a person would
-  EXPECT_EQ(mouse_x, 2 * planned.click_x);  // the hand's cursor went to the column it clicked
+  EXPECT_EQ(mouse_x, 2 * planned.click_x);                // the hand's cursor went to the column it clicked
   EXPECT_EQ(State_Value(bomb, "TankModel(2)"), "-1");
   EXPECT_EQ(State_Value(bomb, "ShotX"), std::to_string(planned.click_x));
 }
@@ -270,8 +309,8 @@ TEST(Computer, AComputerShopsInSightAndWithinItsCash) {
   };
   for (const Case& c : {Case{0, 2500}, Case{6, 1000}, Case{10, 0}}) {
     const std::string script = To_New_Tournament + "key Down\nkey Down\n" + Keys("Left", c.cash_steps) +
-                               Keys("Down", 3) +
-                               "key Enter\n" + Keys("Right", Computer_Levels) + "key Enter\nkey Enter\n" +
+                               Keys("Down", 3) + "key Enter\n" + Keys("Right", Computer_Levels) +
+                               "key Enter\nkey Enter\n" +
                                "idle 30\ndump visit.bin\nidle 300\nstate shop.txt\nkey Enter\nquit\n";
     const Game_Run run = Run_Game(script);
     ASSERT_EQ(run.status, 0) << c.cash;
@@ -302,9 +341,9 @@ TEST(Computer, AComputerShopsInSightAndWithinItsCash) {
 
 TEST(Computer, EscLeavesTheRoundDuringAComputersTurn) {
   // Player 1, a computer, is thinking over its first turn when Esc is pressed.
-  const Game_Run run = Run_Game(To_New_Tournament + Start_Game + Keys("Right", 3) + "key Enter\nkey Enter\n" +
-                                "idle 300\nkey Enter\nidle 6\nstate turn.txt\nkey Esc\nstate left.txt\n" +
-                                "dump menu.bin\nquit\n");
+  const Game_Run run =
+      Run_Game(To_New_Tournament + Start_Game + Keys("Right", 3) + "key Enter\nkey Enter\n" +
+               "idle 300\nkey Enter\nidle 6\nstate turn.txt\nkey Esc\nstate left.txt\n" + "dump menu.bin\nquit\n");
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(State_Value(run.Read("turn.txt"), "CurrentPlayer"), "1");
   const std::string left = run.Read("left.txt");
@@ -317,9 +356,9 @@ TEST(Computer, TheOptionsLineChangesNothingInTheSettingsRecord) {
   // Left and Right on line 9 redraw it, then BACK TO MAIN MENU saves: the same 36 bytes as
   // leaving the screen untouched.
   const std::string to_options = "key Enter\nkey Enter\nkey Down\nkey Enter\n";
-  const Game_Run touched = Run_Game(to_options + Keys("Down", 8) + "key Left\nkey Right\nkey Left\ndump line.bin\n" +
-                                        "key Down\nkey Enter\nquit\n",
-                                    nullptr, Make_Config_Dir);
+  const Game_Run touched = Run_Game(
+      to_options + Keys("Down", 8) + "key Left\nkey Right\nkey Left\ndump line.bin\n" + "key Down\nkey Enter\nquit\n",
+      nullptr, Make_Config_Dir);
   ASSERT_EQ(touched.status, 0);
   const std::string saved = touched.Read("DATA/CONFIG/ORDNAX.CFG");  // each run has the test's directory
   EXPECT_TRUE(Shows(Frame_Of(touched, "line.bin"), "COMPUTER AI: WHEN NAMING", 110, 25));
