@@ -727,3 +727,161 @@ TEST_F(SdlHost, ARecordingHoldsTheKeysTheWindowHeld) {
   EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()), (std::vector<std::string>{"hold Up 3", "hold Right 2"}));
   std::remove(Record_Path().c_str());
 }
+
+// ---- Replays
+
+namespace {
+// A recording whose lines come at the reads after this moment: `reads` counted from the next
+// read of the game's, `at` seconds from now.
+Recorded Line_At(Recorded::Kind kind, int reads, double at) {
+  Recorded line;
+  line.kind = kind;
+  line.read = sdl_host::Input_Reads() + static_cast<unsigned long long>(reads);
+  line.time = sdl_host::Play_Time() + at;
+  return line;
+}
+Recorded Key_At(const std::string& entry, int reads, double at) {
+  Recorded line = Line_At(Recorded::Key, reads, at);
+  line.entry = entry;
+  return line;
+}
+double Seconds_Since(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+}  // namespace
+
+// Each input reaches the game at the read it was taken at and nowhere else, as the keyboard and
+// the mouse would have put it (the recorder writes it down again as it was); the player's own
+// keys and mouse reach nothing; the replay ends at its end's moment.
+TEST_F(SdlHost, AReplayPutsEachInputAtItsReadAndThePlayerNowhere) {
+  Recording recording;
+  Recorded hold = Line_At(Recorded::Hold, 4, 0);
+  hold.scan = Scan_Up;
+  hold.a = 2;
+  Recorded where = Line_At(Recorded::Mouse, 7, 0);
+  where.a = 100;
+  where.b = 50;
+  recording.lines = {Key_At("x", 3, 0), hold, where, Line_At(Recorded::Click, 7, 0), Line_At(Recorded::End, 9, 0.3)};
+  const auto start = std::chrono::steady_clock::now();
+  sdl_host::Replay_Start(recording, recording.lines.size(), false);
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_A);
+  Push_Text("a");
+  Push_Motion(10, 10);
+  EXPECT_EQ(Host_Read_Key(), "");
+  EXPECT_EQ(Host_Read_Key(), "");
+  EXPECT_EQ(Host_Read_Key(), "x");
+  std::vector<int> polls;
+  for (int i = 0; i < 3; ++i) polls.push_back(Host_Poll_Keyboard());
+  EXPECT_EQ(polls, (std::vector<int>{Scan_Up, Scan_Up, Scan_Up | 0x80}));
+  EXPECT_TRUE(Host_Mouse_Left());
+  EXPECT_EQ(Host_Mouse_X(), 100);
+  EXPECT_EQ(Host_Mouse_Y(), 50);
+  EXPECT_FALSE(Host_Mouse_Left());
+  EXPECT_THROW(Host_Read_Key(), Host_End_Request);
+  EXPECT_GE(Seconds_Since(start), 0.3);
+  EXPECT_FALSE(sdl_host::Replaying());
+  std::ifstream in(Record_Path());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
+            (std::vector<std::string>{"key x", "hold Up 2", "mouse 100 50", "click"}));
+  std::remove(Record_Path().c_str());
+}
+
+// Tab held plays eight times the pace, Space pauses and goes on, Esc ends the replay at once.
+TEST_F(SdlHost, AReplaysKeysArePauseFastAndEnd) {
+  Recording recording;
+  recording.lines = {Key_At("x", 1, 0.8), Key_At("y", 2, 0.9), Key_At("z", 3, 60)};
+  sdl_host::Replay_Start(recording, recording.lines.size(), false);
+  auto start = std::chrono::steady_clock::now();
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_TAB);
+  EXPECT_EQ(Host_Read_Key(), "x");
+  EXPECT_LT(Seconds_Since(start), 0.4);  // 0.8 s of play in a tenth
+  EXPECT_GE(Seconds_Since(start), 0.08);
+  Push_Key(SDL_KEYUP, SDL_SCANCODE_TAB);
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+  Push_Key(SDL_KEYUP, SDL_SCANCODE_SPACE);
+  start = std::chrono::steady_clock::now();
+  std::thread go_on([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    Push_Key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+  });
+  EXPECT_EQ(Host_Read_Key(), "y");  // 0.1 s of play, after the pause
+  go_on.join();
+  EXPECT_GE(Seconds_Since(start), 0.45);
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+  start = std::chrono::steady_clock::now();
+  EXPECT_THROW(Host_Read_Key(), Host_End_Request);
+  EXPECT_LT(Seconds_Since(start), 1.0);
+  EXPECT_FALSE(sdl_host::Replaying());
+  Push_Key(SDL_KEYUP, SDL_SCANCODE_SPACE);
+  Push_Key(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
+  Host_Sdl_Pump();
+  Typed();
+  std::remove(Record_Path().c_str());
+}
+
+// What the window took, recorded into a file and read back, is played back at the same reads:
+// a held arrow, a key no script can name, the mouse and a click.
+TEST_F(SdlHost, ARecordingPlaysBackWhatThePlayerDid) {
+  const std::string path = Record_Path() + ".ordnax-replay";
+  sdl_host::Recorder_Stop();
+  sdl_host::Recorder_Options into;
+  into.recording = path;
+  sdl_host::Recorder_Start(into);
+  ASSERT_TRUE(Host_Mouse_Reset());
+  const sdl_host::View v = Window_View();
+  const int cx = v.x + v.w / 2, cy = v.y + v.h / 2;  // the middle: 320, 100
+  // The same reads, live with the player's events before them or replayed without.
+  auto play = [cx, cy](bool live) {
+    auto before = [live](const std::function<void()>& push) {
+      if (live) push();
+      Host_Sdl_Pump();
+    };
+    std::vector<std::string> seen;
+    auto poll = [&] { seen.push_back(std::to_string(Host_Poll_Keyboard())); };
+    before([] { Push_Key(SDL_KEYDOWN, SDL_SCANCODE_DOWN); });
+    poll();
+    poll();
+    before([] { Push_Key(SDL_KEYUP, SDL_SCANCODE_DOWN); });
+    poll();
+    before([] { Push_Key(SDL_KEYDOWN, SDL_SCANCODE_Q, KMOD_LALT); });  // Alt+Q: no script names it
+    seen.push_back(Host_Read_Key());
+    seen.push_back(Host_Read_Key());
+    before([cx, cy] {
+      Push_Motion(cx, cy);
+      SDL_Event e{};
+      e.type = SDL_MOUSEBUTTONDOWN;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = cx;
+      e.button.y = cy;
+      SDL_PushEvent(&e);
+      e.type = SDL_MOUSEBUTTONUP;
+      SDL_PushEvent(&e);
+    });
+    seen.push_back(std::to_string(Host_Mouse_X()) + "," + std::to_string(Host_Mouse_Y()));
+    seen.push_back(Host_Mouse_Left() ? "click" : "");
+    return seen;
+  };
+  const auto played = play(true);
+  sdl_host::Recorder_Stop();
+  EXPECT_EQ(played, (std::vector<std::string>{"80", "80", "208", Ext(0x10), "", "320,100", "click"}));
+  Recording recording;
+  std::string refusal;
+  ASSERT_TRUE(Read_Recording(path, recording, refusal)) << refusal;
+  std::remove(path.c_str());
+  ASSERT_FALSE(recording.lines.empty());
+  // Played again from here: its reads counted from now, at once.
+  const unsigned long long reads = sdl_host::Input_Reads(), first = recording.lines.front().read;
+  for (Recorded& line : recording.lines) {
+    line.read = line.read - first + reads + 1;
+    line.time = sdl_host::Play_Time();
+  }
+  sdl_host::Recorder_Options as_before;
+  as_before.script = Record_Path();
+  sdl_host::Recorder_Start(as_before);
+  sdl_host::Replay_Start(recording, recording.lines.size() - 1, false);  // up to its end
+  EXPECT_EQ(play(false), played);
+  sdl_host::Replay_End();
+}
