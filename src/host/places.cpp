@@ -21,7 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr const char* Full_Screen_Name = "SCREEN.CFG";
-constexpr const char* Last_Recording_Name = "last.ordnax-replay";
 
 struct Places {
   Layout layout = Layout::Current_Directory;

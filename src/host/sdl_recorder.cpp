@@ -28,10 +28,8 @@
 
 namespace sdl_host {
 namespace {
-constexpr const char* Last_Name = "last.ordnax-replay";
-
 struct Sink {
-  std::FILE* file = nullptr;  // none yet: the lines wait in `held`
+  std::FILE* file = nullptr;  // none yet (the last tournament's, until one begins): the lines wait in `held`
   bool stamped = false;       // a recording; else a plain script
   std::string hint;           // the name its header's replay line gives
   std::string held;
@@ -124,11 +122,11 @@ bool Settings_Read(bool& ok, std::string& bytes, Host_Read_Error& error) {
 bool Name_Last(Sink& sink, std::string& error) {
   const int folder = Open_Last_Recording_Folder(error);
   if (folder < 0) return false;
-  const std::string temp = std::string(Last_Name) + "." + std::to_string(getpid()) + ".new";
+  const std::string temp = std::string(Last_Recording_Name) + "." + std::to_string(getpid()) + ".new";
   const int fd = openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   std::FILE* file = fd >= 0 ? fdopen(fd, "w") : nullptr;
   bool ok = file && std::fputs(sink.held.c_str(), file) >= 0 && std::fflush(file) == 0 && fdatasync(fd) == 0 &&
-            renameat(folder, temp.c_str(), folder, Last_Name) == 0;
+            renameat(folder, temp.c_str(), folder, Last_Recording_Name) == 0;
   if (!ok) {
     error = std::strerror(errno);
     if (file)

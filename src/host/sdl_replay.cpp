@@ -173,6 +173,8 @@ void Count_Read(Poll_Kind kind) {
   while (replay.next < replay.stop && lines[replay.next].read <= reads) {
     const Recorded& line = lines[replay.next];
     if (line.kind == Recorded::End && !replay.virtual_clock) {
+      // The run ended after this read: it still returns what the recording put there.
+      if (line.read == reads) break;
       Wait_For_Moment(line.time);
       Replay_End();
       throw Host_End_Request{0};
@@ -185,8 +187,10 @@ void Count_Read(Poll_Kind kind) {
   if (kind == Poll_Keyboard && !held) Step_Hold();
   // Taken up at the read where the player left it.
   if (replay.next == replay.stop && replay.virtual_clock &&
-      (replay.stop == lines.size() || lines[replay.stop].read <= reads))
+      (replay.stop == lines.size() || lines[replay.stop].read <= reads)) {
+    if (replay.stop < lines.size()) Wait_For_Moment(lines[replay.stop].time);
     Go_Live();
+  }
 }
 
 bool Replay_Takes(const SDL_Event& e) {

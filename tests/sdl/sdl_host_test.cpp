@@ -752,7 +752,8 @@ double Seconds_Since(std::chrono::steady_clock::time_point t) {
 
 // Each input reaches the game at the read it was taken at and nowhere else, as the keyboard and
 // the mouse would have put it (the recorder writes it down again as it was); the player's own
-// keys and mouse reach nothing; the replay ends at its end's moment.
+// keys and mouse reach nothing; the replay ends at the read after the run's last, at its end's
+// moment.
 TEST_F(SdlHost, AReplayPutsEachInputAtItsReadAndThePlayerNowhere) {
   Recording recording;
   Recorded hold = Line_At(Recorded::Hold, 4, 0);
@@ -761,7 +762,7 @@ TEST_F(SdlHost, AReplayPutsEachInputAtItsReadAndThePlayerNowhere) {
   Recorded where = Line_At(Recorded::Mouse, 7, 0);
   where.a = 100;
   where.b = 50;
-  recording.lines = {Key_At("x", 3, 0), hold, where, Line_At(Recorded::Click, 7, 0), Line_At(Recorded::End, 9, 0.3)};
+  recording.lines = {Key_At("x", 3, 0), hold, where, Line_At(Recorded::Click, 7, 0), Line_At(Recorded::End, 8, 0.3)};
   const auto start = std::chrono::steady_clock::now();
   sdl_host::Replay_Start(recording, recording.lines.size(), false);
   Push_Key(SDL_KEYDOWN, SDL_SCANCODE_A);
@@ -884,4 +885,59 @@ TEST_F(SdlHost, ARecordingPlaysBackWhatThePlayerDid) {
   sdl_host::Replay_Start(recording, recording.lines.size() - 1, false);  // up to its end
   EXPECT_EQ(play(false), played);
   sdl_host::Replay_End();
+}
+
+// Where a resume takes the last recording up: after a tournament left by a closed window or a
+// crash, all of it; after one left with Esc, before the input that left it; none when the last
+// tournament was won or none began.
+TEST(Resume, TakesTheLastTournamentUpWhereItWasLeft) {
+  using K = Recorded::Kind;
+  const struct {
+    std::vector<K> kinds;
+    std::optional<std::size_t> point;
+  } cases[] = {
+      {{K::Key, K::Key, K::End}, std::nullopt},
+      {{K::Begin, K::Key, K::Won, K::End}, std::nullopt},
+      {{K::Begin, K::Key, K::Hold, K::End}, 3},
+      {{K::Begin, K::Key, K::Mouse, K::Click, K::Left, K::Key, K::End}, 3},
+      {{K::Begin, K::Left, K::End}, 1},
+      {{K::Begin, K::Won, K::Begin, K::Key}, 4},
+      {{K::Begin, K::Key, K::Left, K::Begin, K::Key, K::Won, K::End}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    Recording recording;
+    for (K kind : c.kinds) {
+      recording.lines.emplace_back();
+      recording.lines.back().kind = kind;
+    }
+    EXPECT_EQ(Resume_Point(recording), c.point) << "case of " << c.kinds.size() << " lines";
+  }
+}
+
+// On the virtual clock a recording is played at once and unseen, then the game is the
+// player's again from the read where it was left, at the moment it was left.
+TEST_F(SdlHost, AResumePlaysUnseenThenGoesOnLive) {
+  Recording recording;
+  recording.lines = {Key_At("a", 1, 5), Key_At("b", 3, 9), Line_At(Recorded::End, 5, 12)};
+  sdl_host::Replay_Start(recording, 2, true);
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);  // the player's, dropped while it plays
+  const auto start = std::chrono::steady_clock::now();
+  const long long presents = Host_Sdl_Present_Count();
+  EXPECT_EQ(Host_Read_Key(), "a");
+  Host_Frame()[0] ^= 1;
+  Host_Wait_Counts(40, 1);  // a second of the game's, passed at once
+  EXPECT_EQ(Host_Read_Key(), "");
+  EXPECT_EQ(Host_Read_Key(), "b");
+  EXPECT_EQ(Host_Read_Key(), "");
+  EXPECT_TRUE(sdl_host::Replaying());
+  EXPECT_EQ(Host_Sdl_Present_Count(), presents);
+  EXPECT_EQ(Host_Read_Key(), "");  // the read it was left at
+  EXPECT_FALSE(sdl_host::Replaying());
+  EXPECT_LT(Seconds_Since(start), 1.0);
+  EXPECT_GE(sdl_host::Play_Time() - recording.lines[2].time, 0);
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+  EXPECT_EQ(Host_Read_Key(), "\r");
+  Host_Sdl_Present_Now();
+  EXPECT_GT(Host_Sdl_Present_Count(), presents);
+  std::remove(Record_Path().c_str());
 }
