@@ -2,8 +2,11 @@
 // The game's entry: the command line, where the game's files are, the guests' server when the
 // game hosts them, then the SDL host around the game's own main program.
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "core/state.h"
@@ -12,6 +15,7 @@
 #include "host/host.h"
 #include "host/host_sdl.h"
 #include "host/places.h"
+#include "host/recording.h"
 #include "host/remote.h"
 #include "seats/seats.h"
 #include "sndsrv/module_wav.h"
@@ -36,6 +40,31 @@ bool Start_Hosting(const Host_Address& host) {
   return true;
 }
 
+// --resume: the last tournament's recording, to be played unseen up to where it was left. With
+// none to take up the game starts as usual, saying why; false (refused) when it cannot be read.
+bool Prepare_Resume() {
+  const std::string path = Last_Recording_File();
+  Host_Sdl_Replay resume;
+  resume.virtual_clock = true;
+  std::string refusal;
+  if (path.empty() || access(path.c_str(), F_OK) != 0) {
+    std::printf("ordnax: no tournament was left to resume; the game starts as usual\n");
+    return true;
+  }
+  if (!Read_Recording(path, resume.recording, refusal)) {
+    std::fprintf(stderr, "ordnax: %s\n", refusal.c_str());
+    return false;
+  }
+  const std::optional<std::size_t> point = Resume_Point(resume.recording);
+  if (!point) {
+    std::printf("ordnax: the last tournament ended normally; the game starts as usual\n");
+    return true;
+  }
+  resume.stop = *point;
+  Run_Replay = std::move(resume);
+  return true;
+}
+
 // The guests' server ends with the game, however it ends.
 struct Hosting_Ends {
   ~Hosting_Ends() { Remote_Stop(); }
@@ -53,11 +82,22 @@ int main(int argc, char** argv) {
     case Game_Options::Action::Refuse: std::fprintf(stderr, "%s\n", Run_Options.refusal.c_str()); return 2;
     case Game_Options::Action::Play: break;
   }
+  // Before any window: a recording that cannot be played is no game to open.
+  if (!Run_Options.replay.empty()) {
+    Host_Sdl_Replay replay;
+    if (std::string refusal; !Read_Recording(Run_Options.replay, replay.recording, refusal)) {
+      std::fprintf(stderr, "ordnax: %s\n", refusal.c_str());
+      return 2;
+    }
+    replay.stop = replay.recording.lines.size();
+    Run_Replay = std::move(replay);
+  }
   // Before any window or sound server: without its data the game cannot start at all.
   if (std::string error; !Find_Places_Of_This_Program(error)) {
     std::fprintf(stderr, "ordnax: %s\n", error.c_str());
     return 1;
   }
+  if (Run_Options.resume && !Prepare_Resume()) return 2;
   // Before any window too: a game that was asked to host and cannot is no game to open.
   const Hosting_Ends hosting_ends;
   if (Run_Options.host && !Start_Hosting(*Run_Options.host)) return 1;

@@ -106,6 +106,7 @@ class Fast_Forward_Allowance {
 
 void Play_Tournament() {
   const Playable_Settings playable;
+  Host_Tournament(Host_Tournament_Event::Begins);
   Clear_Screen();
   for (int p = 1; p <= NumPlayers; ++p) {
     Reset_Seat(p);
@@ -142,9 +143,11 @@ void Play_Tournament() {
     Play_Round();
     if (QuitFlag == 1) {
       QuitFlag = 0;
+      Host_Tournament(Host_Tournament_Event::Left);
       return;
     }
     if (GameNumber < NumGames) Weapon_Shop();
   }
   Show_Tournament_Winner();
+  Host_Tournament(Host_Tournament_Event::Won);
 }

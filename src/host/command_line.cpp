@@ -5,6 +5,7 @@
 
 const char* const Game_Help =
     "Usage: ordnax [--fullscreen | --window] [--nosound] [--host[=[ADDRESS:]PORT]]\n"
+    "              [--record FILE] [--replay FILE | --resume]\n"
     "Turn-based tank artillery for two to eight players sharing one computer.\n"
     "\n"
     "  --fullscreen  start in full screen, for this run only\n"
@@ -16,12 +17,19 @@ const char* const Game_Help =
     "  --host=PORT, --host=ADDRESS:PORT\n"
     "                the same on another port (0: any free one), or on one IPv4 address\n"
     "                only (localhost: this computer alone)\n"
+    "  --record FILE record the game into FILE as it is played, for --replay\n"
+    "  --replay FILE play a recording back in the window at the pace it was played:\n"
+    "                Space pauses and goes on, Tab held plays eight times as fast, Esc ends\n"
+    "  --resume      take the last tournament up where it was left (Esc, a closed window,\n"
+    "                a crash): its recording is played unseen, then the game goes on\n"
     "  --help        print this help and exit\n"
     "  --version     print the game's version and exit\n"
     "\n"
     "Without --fullscreen or --window the game starts as it was last left: Alt+Enter or F11\n"
     "toggles full screen, and the choice is kept beside the settings. Installed, the settings\n"
-    "are in $XDG_CONFIG_HOME/ordnax/ (~/.config/ordnax/); see ordnax(6).\n";
+    "are in $XDG_CONFIG_HOME/ordnax/ (~/.config/ordnax/); see ordnax(6). The last tournament\n"
+    "played is kept as a recording, $XDG_STATE_HOME/ordnax/last.ordnax-replay\n"
+    "(~/.local/state/ordnax/).\n";
 
 Game_Options Parse_Game_Options(int argc, const char* const* argv) {
   Game_Options options;
@@ -45,6 +53,19 @@ Game_Options Parse_Game_Options(int argc, const char* const* argv) {
       options.sound = false;
     } else if (arg == "--host") {
       options.host = Host_Address{};
+    } else if (arg == "--resume") {
+      options.resume = true;
+    } else if (arg == "--record" || arg == "--replay" || arg.rfind("--record=", 0) == 0 ||
+               arg.rfind("--replay=", 0) == 0) {
+      const std::size_t equals = arg.find('=');
+      const std::string name = arg.substr(0, equals);
+      std::string value;
+      if (equals != std::string::npos)
+        value = arg.substr(equals + 1);
+      else if (i + 1 < argc)
+        value = argv[++i];
+      if (value.empty()) return refuse(name + " needs a FILE");
+      (name == "--record" ? options.record : options.replay) = value;
     } else if (arg.rfind("--host=", 0) == 0) {
       const std::string value = arg.substr(7);
       options.host = Parse_Host_Address(value);
@@ -53,7 +74,7 @@ Game_Options Parse_Game_Options(int argc, const char* const* argv) {
                       (value.empty() ? std::string("\"\"") : value));
     } else if (const std::size_t equals = arg.find('='); arg.rfind("--", 0) == 0 && equals != std::string::npos) {
       const std::string name = arg.substr(0, equals);
-      for (const char* known : {"--help", "--version", "--fullscreen", "--window", "--nosound"}) {
+      for (const char* known : {"--help", "--version", "--fullscreen", "--window", "--nosound", "--resume"}) {
         if (name == known) return refuse(name + " takes no value, not " + arg.substr(equals + 1));
       }
       return refuse("unknown option " + name);
@@ -63,6 +84,7 @@ Game_Options Parse_Game_Options(int argc, const char* const* argv) {
       return refuse("unexpected argument " + (arg.empty() ? std::string("\"\"") : arg));
     }
   }
+  if (!options.replay.empty() && options.resume) return refuse("--replay and --resume cannot go together");
   if (help) {
     options.action = Game_Options::Action::Help;
   } else if (version) {

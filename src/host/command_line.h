@@ -22,6 +22,9 @@ struct Game_Options {
   std::optional<bool> full_screen;   // --fullscreen or --window (the last one given): this run only
   bool sound = true;                 // --nosound: no sound server, no mailbox, no complaint
   std::optional<Host_Address> host;  // --host, --host=PORT or --host=ADDRESS:PORT: guests join in a browser
+  std::string record;                // --record FILE: the game recorded into FILE as it is played
+  std::string replay;                // --replay FILE: a recording played back in the window
+  bool resume = false;               // --resume: the last tournament taken up where it was left
   std::string refusal;               // with Refuse: the line to print, the exit status is 2
 };
 

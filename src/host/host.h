@@ -192,6 +192,11 @@ bool Host_Pause_Until_Key(double seconds, std::string_view key);
 // queue nor the key events. Not allowed, Tab is an ordinary key. The headless host's virtual
 // time never changes for it; its trace says `fast forward on` and `fast forward off`.
 void Host_Allow_Fast_Forward(bool allowed);
+// A tournament begins, is won (its winner shown), or is left before its end (Esc, QuitFlag).
+// The SDL host marks it in its recordings, so that a resume knows whether there is one to take
+// up; the headless host does nothing.
+enum class Host_Tournament_Event { Begins, Won, Left };
+void Host_Tournament(Host_Tournament_Event event);
 // Free memory in bytes, for the start-up log.
 std::uint64_t Host_Free_Memory();
 // The seed of a re-seed from the clock, at every round start (fixed by the headless runner

@@ -23,7 +23,8 @@ bool Host_Read_File(std::string_view game_path, std::size_t limit, std::string& 
   const std::string path = Host_Path(game_path);
   // The settings folder holds the files the game itself writes: a link planted there could
   // make a save copy whatever it points at into the game's own file.
-  const bool ok = Read_Regular_File(path, limit, !Is_Settings_File(game_path), bytes, error);
+  bool ok = Read_Regular_File(path, limit, !Is_Settings_File(game_path), bytes, error);
+  if (Host_Settings_Read && Is_Settings_File(game_path)) ok = Host_Settings_Read(ok, bytes, error);
   if (Host_Read_Observer) Host_Read_Observer(path, ok ? nullptr : &error);
   return ok;
 }

@@ -579,6 +579,8 @@ void Host_Allow_Fast_Forward(bool allowed) {
   Trace(allowed ? "fast forward on" : "fast forward off");
 }
 
+void Host_Tournament(Host_Tournament_Event) {}
+
 bool Host_Pause_Until_Key(double seconds, std::string_view key) {
   Look_At_Picture("Host_Pause_Until_Key");
   ++h.counts.waits;

@@ -57,8 +57,18 @@ bool Host_Sdl_Start() {
   if (Run_Options.full_screen.value_or(Remembered_Full_Screen())) sdl_host::Toggle_Fullscreen();
   sdl_host::Show_Window();
   SDL_StartTextInput();
-  if (const char* path = std::getenv("ORDNAX_RECORD"); path && *path) sdl_host::Recorder_Start(path);
   sdl_host::Start_Clock();
+  sdl_host::Recorder_Options record;
+  if (const char* path = std::getenv("ORDNAX_RECORD"); path && *path) record.script = path;
+  record.recording = Run_Options.record;
+  // A replay watched records nothing: the last tournament stays the one played.
+  record.last = Run_Options.replay.empty() && !Last_Recording_File().empty();
+  if (Run_Replay) {
+    record.seed = Run_Replay->recording.seed;
+    sdl_host::Replay_Start(Run_Replay->recording, Run_Replay->stop, Run_Replay->virtual_clock);
+  }
+  if (!record.script.empty() || !record.recording.empty() || record.last || record.seed)
+    sdl_host::Recorder_Start(record);
   return true;
 }
 
@@ -100,6 +110,7 @@ bool Host_Mailbox_Open() {
 }
 int Host_Mailbox_Read() { return mailbox.Read(); }
 void Host_Mailbox_Write(int value) {
+  if (sdl_host::Replay_Virtual()) return;  // silent until the game goes on live
   mailbox.Write(static_cast<std::uint8_t>(value));
   sdl_host::Forward_Sound_Code(value);
 }
@@ -133,6 +144,8 @@ bool Host_Sound_Server_Ended() { return Run_Options.sound && Sound_Process_Ended
 // ---- Files and the machine
 
 bool Host_Write_File(std::string_view game_path, const std::string& bytes, std::string& error) {
+  // A replay watched leaves the player's settings as they are.
+  if (!Run_Options.replay.empty() && Is_Settings_File(game_path)) return true;
   if (game_path == Command_File) sdl_host::Keep_Command_File(bytes);
   const std::string path = Host_Path(game_path);
   if (path.empty()) {
@@ -149,6 +162,12 @@ bool Host_Write_File(std::string_view game_path, const std::string& bytes, std::
 std::uint64_t Host_Free_Memory() {
   const long pages = sysconf(_SC_AVPHYS_PAGES), size = sysconf(_SC_PAGESIZE);
   return pages > 0 && size > 0 ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(size) : 0;
+}
+
+void Host_Tournament(Host_Tournament_Event event) {
+  sdl_host::Recorder_Mark(event == Host_Tournament_Event::Begins ? Recorded::Begin
+                          : event == Host_Tournament_Event::Won  ? Recorded::Won
+                                                                 : Recorded::Left);
 }
 
 std::uint32_t Host_Random_Seed() {

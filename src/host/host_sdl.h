@@ -2,8 +2,22 @@
 // Start and stop of the SDL host, for the program's entry and the SDL host's tests.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
+
+#include "host/recording.h"
+
+// A recording the window plays from the start of the game up to line `stop`: at its pace
+// (--replay), or on the virtual clock, the game going on live after it (--resume). Set by the
+// game's entry before Host_Sdl_Start.
+struct Host_Sdl_Replay {
+  Recording recording;
+  std::size_t stop = 0;
+  bool virtual_clock = false;
+};
+inline std::optional<Host_Sdl_Replay> Run_Replay;
 
 // Makes SIGTERM, SIGINT and SIGHUP end the game as closing the window does: at the next wait
 // or poll, within a few milliseconds, with status 0 and nothing saved. Called by the program's

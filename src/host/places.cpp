@@ -47,13 +47,18 @@ std::string Absolute_Env(const char* name) {
 // The user's settings folder: $XDG_CONFIG_HOME/ordnax, or ~/.config/ordnax. A relative
 // XDG_CONFIG_HOME is ignored, as the XDG rules say. Empty when there is no home at all, with
 // why in `why`.
-std::string User_Config_Folder(std::string& why) {
-  if (std::string xdg = Absolute_Env("XDG_CONFIG_HOME"); !xdg.empty()) return xdg + "/ordnax";
+// $HOME, or the password database's home when HOME is no path from /; empty when neither.
+std::string Home_Folder() {
   std::string home = Absolute_Env("HOME");
   if (home.empty()) {
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') home = pw->pw_dir;
   }
-  if (!home.empty()) return home + "/.config/ordnax";
+  return home;
+}
+
+std::string User_Config_Folder(std::string& why) {
+  if (std::string xdg = Absolute_Env("XDG_CONFIG_HOME"); !xdg.empty()) return xdg + "/ordnax";
+  if (const std::string home = Home_Folder(); !home.empty()) return home + "/.config/ordnax";
   const char* given = std::getenv("HOME");
   why = std::string("there is no folder to keep it in: ") +
         (!given    ? "HOME is not set"
@@ -349,4 +354,39 @@ unsigned File_Mode_For(const std::string& path) {
 std::string Full_Screen_File() {
   if (places.layout == Layout::Current_Directory || places.config.empty()) return "";
   return places.config + "/" + Full_Screen_Name;
+}
+
+namespace {
+// The user's state folder: $XDG_STATE_HOME/ordnax, or ~/.local/state/ordnax.
+std::string User_State_Folder() {
+  if (std::string xdg = Absolute_Env("XDG_STATE_HOME"); !xdg.empty()) return xdg + "/ordnax";
+  const std::string home = Home_Folder();
+  return home.empty() ? home : home + "/.local/state/ordnax";
+}
+
+std::string Last_Recording_Folder() {
+  switch (places.layout) {
+    case Layout::Current_Directory: return "";
+    case Layout::Build_Tree: return places.config;
+    case Layout::Installed: return User_State_Folder();
+  }
+  return "";
+}
+}  // namespace
+
+std::string Last_Recording_File() {
+  const std::string folder = Last_Recording_Folder();
+  return folder.empty() ? folder : folder + "/" + Last_Recording_Name;
+}
+
+int Open_Last_Recording_Folder(std::string& error) {
+  const std::string folder = Last_Recording_Folder();
+  if (folder.empty()) {
+    error = "there is no folder to keep it in";
+    return -1;
+  }
+  if (!Is_Folder(folder) && !Make_Private_Folders(folder, error)) return -1;
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) error = "cannot open the folder " + folder + ": " + std::strerror(errno);
+  return fd;
 }

@@ -86,3 +86,13 @@ unsigned File_Mode_For(const std::string& path);
 // The file that holds the full-screen choice the player last made, beside the settings file
 // (full_screen_choice.h); empty in Current_Directory.
 std::string Full_Screen_File();
+
+// The recording of the last tournament played (host/recording.h): last.ordnax-replay in the
+// user's $XDG_STATE_HOME/ordnax (~/.local/state/ordnax) in an installed game, beside the
+// settings in a build tree; empty in Current_Directory and when there is no home folder.
+std::string Last_Recording_File();
+inline constexpr const char* Last_Recording_Name = "last.ordnax-replay";
+// Opens the last recording's folder for writing files in it through the descriptor, making it
+// (0700 each folder made) in an installed game; the last component is never a link. -1 with the
+// reason in `error`.
+int Open_Last_Recording_Folder(std::string& error);

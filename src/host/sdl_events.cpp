@@ -114,6 +114,7 @@ unsigned long long events_handled = 0;
 void Handle(const SDL_Event& e) {
   ++events_handled;
   if (Is_Guest_Event(e)) return Guests_Changed();
+  if (Replay_Takes(e)) return;
   if (Take_Pad_Event(e)) return;
   switch (e.type) {
     case SDL_QUIT: quit = true; break;
@@ -236,10 +237,12 @@ void Host_Mouse_Show(bool visible) {
 }
 int Host_Mouse_X() {
   sdl_host::Drain_Events();
+  sdl_host::Recorder_Mouse(mouse.x, mouse.y);
   return mouse.x;
 }
 int Host_Mouse_Y() {
   sdl_host::Drain_Events();
+  sdl_host::Recorder_Mouse(mouse.x, mouse.y);
   return mouse.y;
 }
 bool Host_Mouse_Left() {

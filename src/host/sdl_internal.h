@@ -7,7 +7,8 @@
 //   sdl_present.cpp   the window, the picture and console it shows, the letterbox, presenting
 //   sdl_pacing.cpp    waits, the idle yield of input reads, the clock, ending on a close
 //   sdl_events.cpp    SDL events: keyboard, mouse, window; the close and signal requests
-//   sdl_recorder.cpp  ORDNAX_RECORD: play in the window written as a headless script
+//   sdl_recorder.cpp  ORDNAX_RECORD and the recordings: play in the window written as it goes
+//   sdl_replay.cpp    a recording played back (--replay, --resume), and the clock it keeps
 //   sdl_pads.cpp      the game pads, played as the keyboard and the mouse
 //   sdl_guests.cpp    the guests (ordnax --host): their input, the sound they hear, the title
 //   sdl_keys.cpp, sdl_view.cpp  pure helpers: scan codes and typed entries; view geometry
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +28,7 @@
 #include "host/console_grid.h"
 #include "host/host.h"
 #include "host/key_events.h"
+#include "host/recording.h"
 
 namespace sdl_host {
 
@@ -181,6 +184,8 @@ void Start_Clock();
 // True while the game allows fast forward (Host_Allow_Fast_Forward): Tab is then the
 // fast-forward key, and no key of the game's.
 bool Fast_Forward_Allowed();
+// The waits' deadline starts afresh from now: after a pause of a replay, or its virtual part.
+void Pace_From_Now();
 
 // ---- Guests (sdl_guests.cpp), while the game hosts them (Remote_Running)
 
@@ -219,13 +224,48 @@ void Take_Pad_Wake(int fd, short revents);
 
 // ---- The recorder (sdl_recorder.cpp)
 
-void Recorder_Start(const char* path);
+struct Recorder_Options {
+  std::string script;                 // ORDNAX_RECORD: a plain script for the headless runner
+  std::string recording;              // --record FILE
+  bool last = false;                  // the last tournament kept in the user's state folder
+  std::optional<std::uint32_t> seed;  // the round seeds' base; none: a new one
+};
+// Nothing is recorded, nor the seeds fixed, unless one is asked for.
+void Recorder_Start(const Recorder_Options& options);
 void Recorder_Stop();
 void Recorder_Typed(const std::string& entry);  // a typed entry the game took
 void Recorder_Polled(int event);                // the key event a keyboard poll handed the game
 void Recorder_Click(int x, int y);              // a click the game took, where the mouse was
+void Recorder_Mouse(int x, int y);              // where the game read the mouse
+void Recorder_Mark(Recorded::Kind kind);        // a tournament begins, is won or left
 // The seed of the next re-seed: the recording's own series, so the replay meets the same
 // landscapes; false when not recording.
 bool Recorder_Seed(std::uint32_t& seed);
+
+// ---- Replays (sdl_replay.cpp)
+
+// The game's clock as a recording counts it: seconds since the clocks started. It runs with
+// real time, and in a replay at the replay's pace: stopped while paused, eight times as fast
+// with Tab held, and on the virtual clock jumping to each input's moment.
+double Play_Time();
+void Start_Play_Clock();
+// The input reads the game has made so far (key reads, keyboard polls, button reads, pauses).
+unsigned long long Input_Reads();
+// Counts an input read of the game's; in a replay, puts there what the recording took at it,
+// at its moment.
+void Count_Read(Poll_Kind kind);
+// Plays `recording` back from the start of the game up to line `stop`: at its pace, or on
+// the virtual clock (no waits, nothing shown), after which the game goes on live.
+void Replay_Start(const Recording& recording, std::size_t stop, bool virtual_clock);
+// The replay is over (its end, Esc): the game is no longer answered by it.
+void Replay_End();
+bool Replaying();
+bool Replay_Virtual();
+const std::optional<std::string>& Replay_Settings();
+// Takes an event a replay answers itself: Space pauses, Tab held plays faster, Esc ends; no
+// other key, nor the mouse, acts on the game. False for the rest (the window's own keys).
+bool Replay_Takes(const SDL_Event& e);
+// While a replay is paused, waits here for it to go on.
+void Replay_Hold_While_Paused();
 
 }  // namespace sdl_host

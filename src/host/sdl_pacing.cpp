@@ -57,7 +57,8 @@ bool Wait_Event_Until(Clock::time_point wake) {
   return Wait_For_Event(static_cast<int>(ms));
 }
 
-double Speed_Now() { return p.fast_forward_allowed && keyboard.tab_held ? Fast_Forward_Speed : 1; }
+// A replay plays faster with Tab held whoever played it.
+double Speed_Now() { return (p.fast_forward_allowed || Replaying()) && keyboard.tab_held ? Fast_Forward_Speed : 1; }
 
 // Tab pressed or let go (or fast forward allowed or no longer): the part of the waits still
 // ahead goes at the new speed from this moment.
@@ -112,19 +113,26 @@ void Start_Clock() {
   p.start = Clock::now();
   p.day_offset = Seconds_Since_Midnight_Now();
   p.pace = p.start;
+  Start_Play_Clock();
 }
+
+void Pace_From_Now() { p.pace = Clock::now(); }
 
 bool Fast_Forward_Allowed() { return p.fast_forward_allowed; }
 
 void End_If_Closed() {
   if (!Quit_Requested()) return;
   Clear_Quit();  // delivered once
+  Replay_End();
   throw Host_End_Request{0};
 }
 
 void Input_Poll(Poll_Kind kind, bool (*found)()) {
   Drain_Events();
   End_If_Closed();
+  Count_Read(kind);
+  // A replay's reads are answered by its recording at once; its waits keep the pace.
+  if (Replaying()) return;
   const bool paced = p.waits_seen[kind] != p.waits;
   p.waits_seen[kind] = p.waits;
   // A loop that paces itself is shown by its own waits, the next one a moment away: comparing
@@ -179,7 +187,8 @@ void Host_Allow_Fast_Forward(bool allowed) { p.fast_forward_allowed = allowed; }
 
 void Host_Wait_Counts(long long counts, long long delay_count) {
   ++p.waits;
-  if (counts <= 0 || delay_count <= 0) return;
+  sdl_host::Replay_Hold_While_Paused();
+  if (counts <= 0 || delay_count <= 0 || sdl_host::Replay_Virtual()) return;
   sdl_host::Follow_Speed();
   const double units = static_cast<double>(counts) / static_cast<double>(delay_count) / p.speed;
   p.requested_wait += Host_Delay_Unit_Seconds * units;
@@ -196,12 +205,19 @@ void Host_Wait_Counts(long long counts, long long delay_count) {
 
 bool Host_Pause_Until_Key(double seconds, std::string_view key) {
   ++p.waits;
+  sdl_host::Drain_Events();
+  sdl_host::End_If_Closed();
+  sdl_host::Count_Read(sdl_host::Poll_Read_Key);
+  if (sdl_host::Replay_Virtual()) seconds = 0;
   const Clock::time_point deadline =
-      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                         std::chrono::duration<double>(seconds / (sdl_host::Replaying() ? sdl_host::Speed_Now() : 1)));
   auto& typed = sdl_host::keyboard.typed;
-  for (;;) {
-    sdl_host::Drain_Events();
-    sdl_host::End_If_Closed();
+  for (bool first = true;; first = false) {
+    if (!first) {
+      sdl_host::Drain_Events();
+      sdl_host::End_If_Closed();
+    }
     while (!typed.empty()) {
       const std::string k = std::move(typed.front());
       typed.pop_front();

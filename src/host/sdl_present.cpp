@@ -417,7 +417,8 @@ Clock::time_point Next_Frame(Clock::time_point t) {
 }
 
 Clock::time_point Present_If_Changed() {
-  if (!s.window) return Clock::time_point::max();
+  // A replay on the virtual clock shows nothing until the game goes on live.
+  if (!s.window || Replay_Virtual()) return Clock::time_point::max();
   const Clock::time_point allowed = Next_Frame(s.last_present);
   if (Clock::now() < allowed) return allowed;
   if (Changed()) Present();

@@ -120,6 +120,33 @@ if [[ $status -ne 0 ]]; then
   failures=$((failures + 1))
 fi
 
+# Recordings that cannot be played back: refused with one line and status 2, before any window
+# or the data are looked for (the game alone has none).
+damaged="is a damaged recording"
+printf '# ordnax-replay 1\n# game 0.9\n' > "$work/runs/other.ordnax-replay"
+printf '# ordnax-replay 1\n# game %s\n# seed 7\n# settings none\n#@ 1.000 5\nkey Nope\n' "$version" \
+  > "$work/runs/damaged.ordnax-replay"
+printf '# ordnax-replay 1\n# game %s\n# seed 7\n# settings 00\n' "$version" > "$work/runs/settings.ordnax-replay"
+printf '# ordnax-replay 1\n# game %s\n# seed 7\n# settings none\n#@ 2.000 9\nkey a\n#@ 1.000 10\nkey b\n' \
+  "$version" > "$work/runs/back.ordnax-replay"
+row 2 "ordnax: quit.txt is not a recording of the game" "$game" --replay quit.txt
+row 2 "ordnax: quit.txt is not a recording of the game" "$alone" --replay=quit.txt
+row 2 "ordnax: other.ordnax-replay was recorded by another version of the game (Ordnax 0.9); this is Ordnax $version" \
+  "$game" --replay other.ordnax-replay
+row 2 "ordnax: damaged.ordnax-replay $damaged (line 6: not a command of a recording)" "$game" --replay damaged.ordnax-replay
+row 2 "ordnax: settings.ordnax-replay $damaged (line 4: the settings record)"       "$game" --replay settings.ordnax-replay
+row 2 "ordnax: back.ordnax-replay $damaged (line 7: the moments go back)"       "$game" --replay back.ordnax-replay
+row 2 "ordnax: cannot read the recording nope.ordnax-replay: No such file or directory" "$game" --replay nope.ordnax-replay
+row 2 "ordnax: --replay needs a FILE $see"           "$game" --replay
+row 2 "ordnax: --record needs a FILE $see"           "$game" --record=
+row 2 "ordnax: --replay and --resume cannot go together $see" "$game" --replay quit.txt --resume
+row 2 "ordnax: --resume takes no value, not 1 $see"  "$game" --resume=1
+lines=$(cd "$work/runs" && SDL_VIDEODRIVER=dummy timeout 20 "$game" --replay damaged.ordnax-replay 2>&1 < /dev/null | wc -l)
+if [[ $lines -ne 1 ]]; then
+  echo "FAIL: a recording refused printed $lines lines, not one"
+  failures=$((failures + 1))
+fi
+
 row 0 "usage: $usage"                                "$runner" --help
 row 0 ""                                             "$runner" --seed 4294967295 quit.txt
 row 0 ""                                             "$runner" --seed 0 --out . quit.txt

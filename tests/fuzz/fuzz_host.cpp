@@ -25,6 +25,7 @@ std::uint8_t* Host_Palette() { return palette; }
 void Host_Text_Colour(int, int) {}
 void Host_Text_Write(std::string_view) {}
 std::uint32_t Host_Random_Seed() { return 1; }
+void Host_Tournament(Host_Tournament_Event) {}
 
 std::string Host_Path(std::string_view game_path) { return std::string(game_path); }
 

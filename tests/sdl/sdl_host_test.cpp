@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "ai/kinds.h"
+#include "core/state.h"
+#include "flow/program.h"
 #include "host/host.h"
 #include "host/host_sdl.h"
-#include "flow/program.h"
-#include "core/state.h"
-#include "seats/seats.h"
 #include "host/sdl_internal.h"
 #include "screen/input.h"
+#include "seats/seats.h"
 #include "sound/sound.h"
 
 namespace {
@@ -126,11 +126,12 @@ TEST_F(SdlHost, KeysBecomeSetOneScanCodesWithRepeats) {
   const struct {
     SDL_Scancode sc;
     int code;
-  } table[] = {{SDL_SCANCODE_DOWN, 80}, {SDL_SCANCODE_LEFT, 75}, {SDL_SCANCODE_RIGHT, 77}, {SDL_SCANCODE_ESCAPE, 1},
-               {SDL_SCANCODE_RETURN, 28}, {SDL_SCANCODE_SPACE, 57}, {SDL_SCANCODE_BACKSPACE, 14}, {SDL_SCANCODE_TAB, 15},
-               {SDL_SCANCODE_LSHIFT, 42}, {SDL_SCANCODE_RSHIFT, 54}, {SDL_SCANCODE_A, 30}, {SDL_SCANCODE_Z, 44},
-               {SDL_SCANCODE_X, 45}, {SDL_SCANCODE_1, 2}, {SDL_SCANCODE_0, 11}, {SDL_SCANCODE_KP_8, 72},
-               {SDL_SCANCODE_KP_2, 80}, {SDL_SCANCODE_KP_4, 75}, {SDL_SCANCODE_KP_6, 77}, {SDL_SCANCODE_F1, 59}};
+  } table[] = {
+      {SDL_SCANCODE_DOWN, 80},   {SDL_SCANCODE_LEFT, 75},   {SDL_SCANCODE_RIGHT, 77},     {SDL_SCANCODE_ESCAPE, 1},
+      {SDL_SCANCODE_RETURN, 28}, {SDL_SCANCODE_SPACE, 57},  {SDL_SCANCODE_BACKSPACE, 14}, {SDL_SCANCODE_TAB, 15},
+      {SDL_SCANCODE_LSHIFT, 42}, {SDL_SCANCODE_RSHIFT, 54}, {SDL_SCANCODE_A, 30},         {SDL_SCANCODE_Z, 44},
+      {SDL_SCANCODE_X, 45},      {SDL_SCANCODE_1, 2},       {SDL_SCANCODE_0, 11},         {SDL_SCANCODE_KP_8, 72},
+      {SDL_SCANCODE_KP_2, 80},   {SDL_SCANCODE_KP_4, 75},   {SDL_SCANCODE_KP_6, 77},      {SDL_SCANCODE_F1, 59}};
   for (const auto& t : table) {
     Push_Key(SDL_KEYDOWN, t.sc);
     EXPECT_EQ(Host_Poll_Keyboard(), t.code) << SDL_GetScancodeName(t.sc);
@@ -154,13 +155,12 @@ TEST_F(SdlHost, TypedQueueHoldsOneEntryPerKeyInTheDosEncoding) {
   Push_Text(" ");
   Push_Key(SDL_KEYDOWN, SDL_SCANCODE_Q, KMOD_LALT);  // Alt+letter: key-down, then a text event
   Push_Text("q");
-  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_KP_8);          // keypad with Num Lock on: arrow, not "8"
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_KP_8);  // keypad with Num Lock on: arrow, not "8"
   Push_Text("8");
   Push_Key(SDL_KEYDOWN, SDL_SCANCODE_E);
-  Push_Text("\xC3\xA9");                            // é is 130 in the DOS code page
-  const std::vector<std::string> expected = {"a",     "\r",    "\b",    "\x1b",  "\t", Ext(15),  Ext(72),
-                                             Ext(72), Ext(80), Ext(75), Ext(77), " ",  Ext(16),  Ext(72),
-                                             "\x82"};
+  Push_Text("\xC3\xA9");  // é is 130 in the DOS code page
+  const std::vector<std::string> expected = {"a",     "\r",    "\b",    "\x1b", "\t",    Ext(15), Ext(72), Ext(72),
+                                             Ext(80), Ext(75), Ext(77), " ",    Ext(16), Ext(72), "\x82"};
   EXPECT_EQ(Typed(), expected);
 }
 
@@ -273,7 +273,7 @@ TEST_F(SdlHost, TabHeldFastForwardsOnlyAGameOfComputersAlone) {
       EXPECT_GT(let_go, 0.4);
       EXPECT_LT(let_go, 1.0);
     } else {
-      EXPECT_LT(demo_wait, 0.1);  // Tab was the key it waited for
+      EXPECT_LT(demo_wait, 0.1);                           // Tab was the key it waited for
       EXPECT_EQ(Typed(), std::vector<std::string>{"\t"});  // the repeat, as any held key repeats
       EXPECT_EQ(Host_Poll_Keyboard(), 15);
       // Half a second at the game's pace (less what the pacing makes up of the last wait, which
@@ -310,14 +310,23 @@ TEST_F(SdlHost, ClosingEndsEveryKindOfWaitAtOnce) {
   } waits[] = {
       {"a pause", [] { Host_Pause_Until_Key(10.0, "x"); }},
       {"a counted pause", [] { Host_Wait_Counts(400LL * 1'000'000'000LL, 1'000'000'000LL); }},
-      {"a key wait", [] { while (Host_Read_Key().empty()) {} }},
-      {"a mouse-button wait", [] { while (!Host_Mouse_Left()) {} }},
+      {"a key wait",
+       [] {
+         while (Host_Read_Key().empty()) {
+         }
+       }},
+      {"a mouse-button wait",
+       [] {
+         while (!Host_Mouse_Left()) {
+         }
+       }},
   };
   const struct {
     const char* name;
     std::function<void()> close;
   } closes[] = {
-      {"SDL_QUIT", [] {
+      {"SDL_QUIT",
+       [] {
          SDL_Event e{};
          e.type = SDL_QUIT;
          SDL_PushEvent(&e);
@@ -360,7 +369,7 @@ TEST(SdlView, LetterboxedViewsAtSeveralSizes) {
     Aspect aspect;
     sdl_host::View view;
   } cases[] = {
-      {960, 720, Aspect::Four_Three, {0, 0, 960, 720}},  {1920, 1080, Aspect::Four_Three, {240, 0, 1440, 1080}},
+      {960, 720, Aspect::Four_Three, {0, 0, 960, 720}},   {1920, 1080, Aspect::Four_Three, {240, 0, 1440, 1080}},
       {640, 900, Aspect::Four_Three, {0, 210, 640, 480}}, {960, 720, Aspect::Square, {0, 60, 960, 600}},
       {1280, 800, Aspect::Square, {0, 0, 1280, 800}},     {333, 211, Aspect::Four_Three, {26, 0, 281, 211}},
   };
@@ -446,8 +455,8 @@ TEST_F(SdlHost, PresentShowsTheFrameThroughThePalette) {
   const Fresh frame{Host_Frame}, pal{Host_Palette};
   for (int i = 0; i < 64000; ++i) frame[i] = 1;
   frame[100 * 320 + 160] = 200;
-  pal[3] = 0, pal[4] = 21, pal[5] = 42;      // colour 1
-  pal[600] = 63, pal[601] = 1, pal[602] = 0; // colour 200
+  pal[3] = 0, pal[4] = 21, pal[5] = 42;       // colour 1
+  pal[600] = 63, pal[601] = 1, pal[602] = 0;  // colour 200
   std::vector<std::uint32_t> px;
   int w = 0, h = 0;
   ASSERT_TRUE(Host_Sdl_Read_Back(px, w, h));
@@ -457,8 +466,8 @@ TEST_F(SdlHost, PresentShowsTheFrameThroughThePalette) {
     const int ox = v.x + static_cast<int>((x + 0.5) * v.w / 320), oy = v.y + static_cast<int>((y + 0.5) * v.h / 200);
     return px[static_cast<std::size_t>(oy * w + ox)] & 0xFFFFFF;
   };
-  EXPECT_EQ(at(10, 10), 0x0055AAu);   // 6-bit (0, 21, 42) as (0, 85, 170)
-  EXPECT_EQ(at(160, 100), 0xFF0400u); // 63 -> 255, 1 -> 4
+  EXPECT_EQ(at(10, 10), 0x0055AAu);    // 6-bit (0, 21, 42) as (0, 85, 170)
+  EXPECT_EQ(at(160, 100), 0xFF0400u);  // 63 -> 255, 1 -> 4
   EXPECT_EQ(at(161, 100), 0x0055AAu);
   EXPECT_EQ(at(160, 101), 0x0055AAu);
   if (v.x > 0) {
@@ -504,8 +513,10 @@ TEST_F(SdlHost, WhatChangedIsDrawnAsAWholeRedrawDrawsIt) {
   };
   const std::function<void()> steps[] = {
       [&] { frame[0] = 7, frame[64000 - 1] = 9, frame[100 * 320 + 5] = 3; },
-      [&] { pal[3 * 3] = 63; },                     // only colour 3's pixel changes
-      [&] { for (int i = 0; i < 768; ++i) pal[i] = static_cast<std::uint8_t>(63 - pal[i]); },  // the flash
+      [&] { pal[3 * 3] = 63; },  // only colour 3's pixel changes
+      [&] {
+        for (int i = 0; i < 768; ++i) pal[i] = static_cast<std::uint8_t>(63 - pal[i]);
+      },  // the flash
       [&] { Host_Mouse_Show(true); },
       [&] {
         for (int y = 40; y < 44; ++y) frame[y * 320 + 200] = 4;
@@ -597,8 +608,10 @@ TEST_F(SdlHost, FullScreenTogglesKeepThePictureWhole) {
     SDL_Scancode sc;
     Uint16 mod;
     int w, h;  // the output after the toggle
-  } toggles[] = {{SDL_SCANCODE_F11, 0, display.w, display.h}, {SDL_SCANCODE_F11, 0, 960, 720},
-                 {SDL_SCANCODE_RETURN, KMOD_LALT, display.w, display.h}, {SDL_SCANCODE_RETURN, KMOD_LALT, 960, 720}};
+  } toggles[] = {{SDL_SCANCODE_F11, 0, display.w, display.h},
+                 {SDL_SCANCODE_F11, 0, 960, 720},
+                 {SDL_SCANCODE_RETURN, KMOD_LALT, display.w, display.h},
+                 {SDL_SCANCODE_RETURN, KMOD_LALT, 960, 720}};
   for (const auto& t : toggles) {
     Push_Key(SDL_KEYDOWN, t.sc, t.mod);
     Push_Key(SDL_KEYUP, t.sc, t.mod);
@@ -712,7 +725,8 @@ TEST_F(SdlHost, PlayIsRecordedAsAScript) {
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[0].rfind("# Played in the window. Replay: ordnax-headless --seed ", 0), 0u);
-  EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()), (std::vector<std::string>{"key Enter", "hold Up 3"}));
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
+            (std::vector<std::string>{"key Enter", "hold Up 3"}));
   std::remove(Record_Path().c_str());
 }
 
@@ -742,7 +756,8 @@ TEST_F(SdlHost, ARecordingHoldsTheKeysTheWindowHeld) {
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()), (std::vector<std::string>{"hold Up 3", "hold Right 2"}));
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
+            (std::vector<std::string>{"hold Up 3", "hold Right 2"}));
   std::remove(Record_Path().c_str());
 }
 
@@ -871,4 +886,218 @@ TEST_F(SdlHost, APadMovesTheCursorAndClicks) {
   pad.Button(SDL_CONTROLLER_BUTTON_A, false);
   EXPECT_FALSE(Host_Mouse_Left());
   Host_Mouse_Show(false);
+}
+
+// ---- Replays
+
+namespace {
+// A recording whose lines come at the reads after this moment: `reads` counted from the next
+// read of the game's, `at` seconds from now.
+Recorded Line_At(Recorded::Kind kind, int reads, double at) {
+  Recorded line;
+  line.kind = kind;
+  line.read = sdl_host::Input_Reads() + static_cast<unsigned long long>(reads);
+  line.time = sdl_host::Play_Time() + at;
+  return line;
+}
+Recorded Key_At(const std::string& entry, int reads, double at) {
+  Recorded line = Line_At(Recorded::Key, reads, at);
+  line.entry = entry;
+  return line;
+}
+double Seconds_Since(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+}  // namespace
+
+// Each input reaches the game at the read it was taken at and nowhere else, as the keyboard and
+// the mouse would have put it (the recorder writes it down again as it was); the player's own
+// keys and mouse reach nothing; the replay ends at the read after the run's last, at its end's
+// moment.
+TEST_F(SdlHost, AReplayPutsEachInputAtItsReadAndThePlayerNowhere) {
+  Recording recording;
+  Recorded hold = Line_At(Recorded::Hold, 4, 0);
+  hold.scan = Scan_Up;
+  hold.a = 2;
+  Recorded where = Line_At(Recorded::Mouse, 7, 0);
+  where.a = 100;
+  where.b = 50;
+  recording.lines = {Key_At("x", 3, 0), hold, where, Line_At(Recorded::Click, 7, 0), Line_At(Recorded::End, 8, 0.3)};
+  const auto start = std::chrono::steady_clock::now();
+  sdl_host::Replay_Start(recording, recording.lines.size(), false);
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_A);
+  Push_Text("a");
+  Push_Motion(10, 10);
+  EXPECT_EQ(Host_Read_Key(), "");
+  EXPECT_EQ(Host_Read_Key(), "");
+  EXPECT_EQ(Host_Read_Key(), "x");
+  std::vector<int> polls;
+  for (int i = 0; i < 3; ++i) polls.push_back(Host_Poll_Keyboard());
+  EXPECT_EQ(polls, (std::vector<int>{Scan_Up, Scan_Up, Scan_Up | 0x80}));
+  EXPECT_TRUE(Host_Mouse_Left());
+  EXPECT_EQ(Host_Mouse_X(), 100);
+  EXPECT_EQ(Host_Mouse_Y(), 50);
+  EXPECT_FALSE(Host_Mouse_Left());
+  EXPECT_THROW(Host_Read_Key(), Host_End_Request);
+  EXPECT_GE(Seconds_Since(start), 0.3);
+  EXPECT_FALSE(sdl_host::Replaying());
+  std::ifstream in(Record_Path());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
+            (std::vector<std::string>{"key x", "hold Up 2", "mouse 100 50", "click"}));
+  std::remove(Record_Path().c_str());
+}
+
+// Tab held plays eight times the pace, Space pauses and goes on, Esc ends the replay at once.
+TEST_F(SdlHost, AReplaysKeysArePauseFastAndEnd) {
+  Recording recording;
+  recording.lines = {Key_At("x", 1, 0.8), Key_At("y", 2, 0.9), Key_At("z", 3, 60)};
+  sdl_host::Replay_Start(recording, recording.lines.size(), false);
+  auto start = std::chrono::steady_clock::now();
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_TAB);
+  EXPECT_EQ(Host_Read_Key(), "x");
+  EXPECT_LT(Seconds_Since(start), 0.4);  // 0.8 s of play in a tenth
+  EXPECT_GE(Seconds_Since(start), 0.08);
+  Push_Key(SDL_KEYUP, SDL_SCANCODE_TAB);
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+  Push_Key(SDL_KEYUP, SDL_SCANCODE_SPACE);
+  start = std::chrono::steady_clock::now();
+  std::thread go_on([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    Push_Key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+  });
+  EXPECT_EQ(Host_Read_Key(), "y");  // 0.1 s of play, after the pause
+  go_on.join();
+  EXPECT_GE(Seconds_Since(start), 0.45);
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+  start = std::chrono::steady_clock::now();
+  EXPECT_THROW(Host_Read_Key(), Host_End_Request);
+  EXPECT_LT(Seconds_Since(start), 1.0);
+  EXPECT_FALSE(sdl_host::Replaying());
+  Push_Key(SDL_KEYUP, SDL_SCANCODE_SPACE);
+  Push_Key(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
+  Host_Sdl_Pump();
+  Typed();
+  std::remove(Record_Path().c_str());
+}
+
+// What the window took, recorded into a file and read back, is played back at the same reads:
+// a held arrow, a key no script can name, the mouse and a click.
+TEST_F(SdlHost, ARecordingPlaysBackWhatThePlayerDid) {
+  const std::string path = Record_Path() + ".ordnax-replay";
+  sdl_host::Recorder_Stop();
+  sdl_host::Recorder_Options into;
+  into.recording = path;
+  sdl_host::Recorder_Start(into);
+  ASSERT_TRUE(Host_Mouse_Reset());
+  const sdl_host::View v = Window_View();
+  const int cx = v.x + v.w / 2, cy = v.y + v.h / 2;  // the middle: 320, 100
+  // The same reads, live with the player's events before them or replayed without.
+  auto play = [cx, cy](bool live) {
+    auto before = [live](const std::function<void()>& push) {
+      if (live) push();
+      Host_Sdl_Pump();
+    };
+    std::vector<std::string> seen;
+    auto poll = [&] { seen.push_back(std::to_string(Host_Poll_Keyboard())); };
+    before([] { Push_Key(SDL_KEYDOWN, SDL_SCANCODE_DOWN); });
+    poll();
+    poll();
+    before([] { Push_Key(SDL_KEYUP, SDL_SCANCODE_DOWN); });
+    poll();
+    before([] { Push_Key(SDL_KEYDOWN, SDL_SCANCODE_Q, KMOD_LALT); });  // Alt+Q: no script names it
+    seen.push_back(Host_Read_Key());
+    seen.push_back(Host_Read_Key());
+    before([cx, cy] {
+      Push_Motion(cx, cy);
+      SDL_Event e{};
+      e.type = SDL_MOUSEBUTTONDOWN;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = cx;
+      e.button.y = cy;
+      SDL_PushEvent(&e);
+      e.type = SDL_MOUSEBUTTONUP;
+      SDL_PushEvent(&e);
+    });
+    seen.push_back(std::to_string(Host_Mouse_X()) + "," + std::to_string(Host_Mouse_Y()));
+    seen.push_back(Host_Mouse_Left() ? "click" : "");
+    return seen;
+  };
+  const auto played = play(true);
+  sdl_host::Recorder_Stop();
+  EXPECT_EQ(played, (std::vector<std::string>{"80", "80", "208", Ext(0x10), "", "320,100", "click"}));
+  Recording recording;
+  std::string refusal;
+  ASSERT_TRUE(Read_Recording(path, recording, refusal)) << refusal;
+  std::remove(path.c_str());
+  ASSERT_FALSE(recording.lines.empty());
+  // Played again from here: its reads counted from now, at once.
+  const unsigned long long reads = sdl_host::Input_Reads(), first = recording.lines.front().read;
+  for (Recorded& line : recording.lines) {
+    line.read = line.read - first + reads + 1;
+    line.time = sdl_host::Play_Time();
+  }
+  sdl_host::Recorder_Options as_before;
+  as_before.script = Record_Path();
+  sdl_host::Recorder_Start(as_before);
+  sdl_host::Replay_Start(recording, recording.lines.size() - 1, false);  // up to its end
+  EXPECT_EQ(play(false), played);
+  sdl_host::Replay_End();
+}
+
+// Where a resume takes the last recording up: after a tournament left by a closed window or a
+// crash, all of it; after one left with Esc, before the input that left it; none when the last
+// tournament was won or none began.
+TEST(Resume, TakesTheLastTournamentUpWhereItWasLeft) {
+  using K = Recorded::Kind;
+  const struct {
+    std::vector<K> kinds;
+    std::optional<std::size_t> point;
+  } cases[] = {
+      {{K::Key, K::Key, K::End}, std::nullopt},
+      {{K::Begin, K::Key, K::Won, K::End}, std::nullopt},
+      {{K::Begin, K::Key, K::Hold, K::End}, 3},
+      {{K::Begin, K::Key, K::Mouse, K::Click, K::Left, K::Key, K::End}, 3},
+      {{K::Begin, K::Left, K::End}, 1},
+      {{K::Begin, K::Won, K::Begin, K::Key}, 4},
+      {{K::Begin, K::Key, K::Left, K::Begin, K::Key, K::Won, K::End}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    Recording recording;
+    for (K kind : c.kinds) {
+      recording.lines.emplace_back();
+      recording.lines.back().kind = kind;
+    }
+    EXPECT_EQ(Resume_Point(recording), c.point) << "case of " << c.kinds.size() << " lines";
+  }
+}
+
+// On the virtual clock a recording is played at once and unseen, then the game is the
+// player's again from the read where it was left, at the moment it was left.
+TEST_F(SdlHost, AResumePlaysUnseenThenGoesOnLive) {
+  Recording recording;
+  recording.lines = {Key_At("a", 1, 5), Key_At("b", 3, 9), Line_At(Recorded::End, 5, 12)};
+  sdl_host::Replay_Start(recording, 2, true);
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);  // the player's, dropped while it plays
+  const auto start = std::chrono::steady_clock::now();
+  const long long presents = Host_Sdl_Present_Count();
+  EXPECT_EQ(Host_Read_Key(), "a");
+  Host_Frame()[0] ^= 1;
+  Host_Wait_Counts(40, 1);  // a second of the game's, passed at once
+  EXPECT_EQ(Host_Read_Key(), "");
+  EXPECT_EQ(Host_Read_Key(), "b");
+  EXPECT_EQ(Host_Read_Key(), "");
+  EXPECT_TRUE(sdl_host::Replaying());
+  EXPECT_EQ(Host_Sdl_Present_Count(), presents);
+  EXPECT_EQ(Host_Read_Key(), "");  // the read it was left at
+  EXPECT_FALSE(sdl_host::Replaying());
+  EXPECT_LT(Seconds_Since(start), 1.0);
+  EXPECT_GE(sdl_host::Play_Time() - recording.lines[2].time, 0);
+  Push_Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+  EXPECT_EQ(Host_Read_Key(), "\r");
+  Host_Sdl_Present_Now();
+  EXPECT_GT(Host_Sdl_Present_Count(), presents);
+  std::remove(Record_Path().c_str());
 }
