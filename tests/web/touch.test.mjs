@@ -227,14 +227,17 @@ test("a guest on a phone plays a tournament by touch alone, upright and sideways
     await shot("target");
     await fingers.Tap(...(await fingers.Game_Pixel(x, y)));
     const left = count(before) - 200;
-    await Wait_For(`the ground at ${x},${y} dug`, async () => count(await picture()) <= left, 15000);
+    await Wait_For(`the ground at ${x},${y} dug`, async () => count(await picture()) <= left, 15000).catch(async (e) => {
+      await shot("dig-failed");
+      throw e;
+    });
     t.diagnostic(`dug at ${x},${y} ${orientation.name}: ground ${ground.toString(16)}`);
   }
 });
 
-// The top left corner {x, y} of a 10 x 10 block of ground (the colour of the most of row 175),
-// as deep as the target prompt takes one, with nothing but sky and ground 30 pixels either side;
-// and `count`, the ground pixels around it in a picture.
+// The middle {x, y} of a 24 x 24 block of ground (the colour of the most of row 175), as deep as
+// the target prompt takes one, with nothing but sky and ground 30 pixels either side; and
+// `count`, the ground pixels around it in a picture.
 function Ground_Block(p) {
   const at = (x, y) => p.rgb[y * p.width + x];
   const tally = new Map();
@@ -246,14 +249,15 @@ function Ground_Block(p) {
       for (let cy = 12; cy < 178; ++cy) if (at(cx, cy) !== ground && at(cx, cy) !== sky) return false;
     return true;
   };
-  for (let y = 150; y >= 60; --y)
-    for (let x = 30; x <= 280; x += 5) {
+  // The whole hole in ground: a tap near the surface would dig partly sky, so less ground goes.
+  for (let y = 160; y >= 40; --y)
+    for (let x = 30; x <= 280; x += 2) {
       let solid = true;
-      for (let j = 0; j < 10 && solid; ++j) for (let i = 0; i < 10 && solid; ++i) solid = at(x + i, y + j) === ground;
+      for (let j = -12; j < 12 && solid; ++j) for (let i = -12; i < 12 && solid; ++i) solid = at(x + i, y + j) === ground;
       if (!solid || !clear(x)) continue;
       const count = (q) => {
         let n = 0;
-        for (let cx = x - 15; cx < x + 25; ++cx) for (let cy = 12; cy < 178; ++cy) n += q.rgb[cy * 320 + cx] === ground;
+        for (let cx = x - 20; cx < x + 20; ++cx) for (let cy = 12; cy < 178; ++cy) n += q.rgb[cy * 320 + cx] === ground;
         return n;
       };
       return { x, y, ground, count };
