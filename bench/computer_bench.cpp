@@ -18,7 +18,7 @@
 //              turned one place each time: every level's final cash on average, what it spent
 //              in the shop and its place in a round on average, and its rounds and tournaments
 //              won. `computer_bench cash N` plays the first N of them.
-//  pace        four tournaments of two rounds among the same eight, an hour of game time each:
+//  pace        twelve tournaments of two rounds among the same eight, an hour of game time each:
 //              the time between a computer's keys in the shop, and its turn from the look to
 //              the shot, by level.
 #include <algorithm>
@@ -48,6 +48,7 @@
 #include "flow/tournament.h"
 #include "host/host.h"
 #include "host/host_headless.h"
+#include "pace_watch.h"
 #include "screen/font.h"
 #include "screen/graphics.h"
 #include "screen/hand.h"
@@ -383,16 +384,11 @@ std::vector<int> rounds_won, places;  // each seat's rounds won, and the sum of 
 std::vector<long> spent;              // each seat's cash left in the shop
 int shops_seen = 0;
 
+// The seat the computer's hand holds, and its cash as it took it.
 struct Watched {
-  Hand_Place place = Hand_Place::Name_Entry;
-  int player = 0, level = 0;
-  double turn_began = 0, last_shop_key = -1;
-  int angle = 0, power = 0;  // the aim as the turn began
-  long cash = 0;             // as the visit to the shop began
+  int player = 0;
+  long cash = 0;
 } watched;
-// Turns that moved the aim, and turns that fired as the aim stood (a tank that has no better
-// shot than its last).
-std::vector<double> shop_gaps, turn_units[Computer_Levels + 1], still_units[Computer_Levels + 1];
 
 double Now_Units() { return Headless_Virtual_Seconds() / Host_Delay_Unit_Seconds; }
 
@@ -407,9 +403,9 @@ void Count_Round() {
 bool Watch(Hand_Place place, int player) {
   if (place == Hand_Place::Name_Entry && player == 1) shops_seen = 0;
   if (place == Hand_Place::Shop && player == 1 && shops_seen++ > 0) Count_Round();
+  pace::Taken(place, player);
   if (!Computer_Hand().take(place, player)) return false;
-  watched =
-      Watched{place, player, PlayerKind(player), Now_Units(), -1, TankAngle(player), TankPower(player), Cash(player)};
+  watched = Watched{player, Cash(player)};
   return true;
 }
 void Watch_Release(Hand_Place place) {
@@ -419,16 +415,7 @@ void Watch_Release(Hand_Place place) {
 }
 std::string Watch_Key(const std::string& keyboard_key) {
   const std::string key = Computer_Hand().read_key(keyboard_key);
-  const double now = Now_Units();
-  if (watched.place == Hand_Place::Shop) {
-    if (watched.last_shop_key >= 0) shop_gaps.push_back(now - watched.last_shop_key);
-    watched.last_shop_key = now;
-  }
-  if (watched.place == Hand_Place::Aiming && key == " ") {
-    const int p = watched.player;
-    const bool moved = TankAngle(p) != watched.angle || TankPower(p) != watched.power;
-    (moved ? turn_units : still_units)[watched.level].push_back(now - watched.turn_began);
-  }
+  pace::Key(key);
   return key;
 }
 void Watch_Hold() { Computer_Hand().hold_keys(); }
@@ -524,32 +511,13 @@ void Cash_Ranks(int tournaments) {
 
 void Pace() {
   constexpr int Tournaments = 12, Rounds = 2, Seats = 2 * Computer_Levels;
-  shop_gaps.clear();
-  for (auto& t : turn_units) t.clear();
-  for (auto& t : still_units) t.clear();
+  pace::Clear();
   for (int t = 0; t < Tournaments; ++t) Cash_Tournament(t, Seats, Rounds, 1);  // an hour: enough turns
-  const double unit = Host_Delay_Unit_Seconds;
-  std::printf("pace: %d tournaments of %d rounds among %d computers, in delay units (seconds)\n", Tournaments, Rounds,
-              Seats);
-  std::printf("  shop keys apart: least %.0f (%.3f), median %.0f (%.3f), most %.0f (%.3f), %zu keys\n",
-              Percentile(shop_gaps, 0), Percentile(shop_gaps, 0) * unit, Percentile(shop_gaps, 0.5),
-              Percentile(shop_gaps, 0.5) * unit, Percentile(shop_gaps, 1), Percentile(shop_gaps, 1) * unit,
-              shop_gaps.size());
-  for (int level = 1; level <= Computer_Levels; ++level) {
-    const std::vector<double>& v = turn_units[level];
-    std::vector<double> all = v;
-    all.insert(all.end(), still_units[level].begin(), still_units[level].end());
-    const auto within =
-        std::count_if(all.begin(), all.end(), [&](double u) { return u * unit >= 1.5 && u * unit <= 4.0; });
-    std::printf(
-        "  turn, look to shot, %-7s quartiles %.0f / %.0f / %.0f (%.2f / %.2f / %.2f s), most %.2f s, of %zu turns; "
-        "%.0f (%.2f s) without moving the aim, %zu turns; %.0f %% of all in 1.5-4 s\n",
-        Level_Rules_Of(level).name, Percentile(v, 0.25), Percentile(v, 0.5), Percentile(v, 0.75),
-        Percentile(v, 0.25) * unit, Percentile(v, 0.5) * unit, Percentile(v, 0.75) * unit, Percentile(v, 1) * unit,
-        v.size(), Percentile(still_units[level], 0.5), Percentile(still_units[level], 0.5) * unit,
-        still_units[level].size(),
-        100.0 * static_cast<double>(within) / static_cast<double>(std::max<std::size_t>(1, all.size())));
-  }
+  char heading[128];
+  std::snprintf(heading, sizeof heading,
+                "pace: %d tournaments of %d rounds among %d computers, in delay units of the window's clock",
+                Tournaments, Rounds, Seats);
+  pace::Print(heading, Host_Delay_Unit_Seconds);
 }
 }  // namespace
 
@@ -557,6 +525,7 @@ int main(int argc, char** argv) {
   Install_Hand(first_turn::Watching_Hand());  // asked first: it only looks
   Install_Hand(Newcomer_Hand);                // every person's seat in the ladder's duels
   Install_Hand(Watcher);                      // before the seats' hands, or the computers' loops pass it by
+  pace::Use_Clock(Now_Units);
   Install_Seat_Hands();
   const std::string part = argc > 1 ? argv[1] : "all";
   if (part == "all" || part == "aim") Aim();
