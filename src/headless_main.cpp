@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// ordnax-headless [--seed N] [--out DIR] [--trace FILE] SCRIPT
+// ordnax-headless [--seed N] [--out DIR] [--trace FILE] [--last FILE [--resume]] SCRIPT
 // The game on a virtual clock, played by a script; see docs/headless.md.
 
 #include <csignal>
@@ -17,7 +17,8 @@
 #include "seats/seats.h"
 
 namespace {
-constexpr const char* Usage = "usage: ordnax-headless [--seed N] [--out DIR] [--trace FILE] SCRIPT";
+constexpr const char* Usage =
+    "usage: ordnax-headless [--seed N] [--out DIR] [--trace FILE] [--last FILE [--resume]] SCRIPT";
 
 int Refuse(const std::string& why) {
   std::fprintf(stderr, "ordnax-headless: %s (%s)\n", why.c_str(), Usage);
@@ -36,7 +37,11 @@ int main(int argc, char** argv) {
       std::printf("%s\nRuns the game in the current directory, which holds DATA; see docs/headless.md.\n", Usage);
       return 0;
     }
-    if (arg == "--seed" || arg == "--out" || arg == "--trace") {
+    if (arg == "--resume") {
+      options.resume = true;
+      continue;
+    }
+    if (arg == "--seed" || arg == "--out" || arg == "--trace" || arg == "--last") {
       if (i + 1 >= argc) return Refuse(arg + " needs a value");
       const std::string value = argv[++i];
       if (arg == "--seed") {
@@ -46,7 +51,7 @@ int main(int argc, char** argv) {
       } else if (value.empty()) {
         return Refuse(arg + " needs a value");
       } else {
-        (arg == "--out" ? options.out_dir : options.trace_file) = value;
+        (arg == "--out" ? options.out_dir : arg == "--trace" ? options.trace_file : options.last_recording) = value;
       }
     } else if (!arg.empty() && arg[0] == '-') {
       return Refuse("unknown option " + arg);
@@ -58,6 +63,7 @@ int main(int argc, char** argv) {
       script_path = arg;
     }
   }
+  if (options.resume && options.last_recording.empty()) return Refuse("--resume takes up the file of --last");
   if (script_path.empty()) {
     std::fprintf(stderr, "%s\n", Usage);
     return 2;

@@ -12,13 +12,18 @@
 // idle rule: that host sleeps at an empty key or button read unless the game waited since its
 // last read of that kind, so a loop that moves the picture on by itself paces itself with waits.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +36,8 @@
 #include "host/key_events.h"
 #include "host/pad.h"
 #include "host/png_write.h"
+#include "host/recorder.h"
+#include "host/recording.h"
 
 namespace {
 constexpr long long Ns_Per_Second = 1'000'000'000LL;
@@ -106,6 +113,13 @@ struct Headless {
   int listened = 0;
 
   bool fast_forward = false;  // allowed by the game: only traced, the virtual time goes as always
+
+  // The input reads the game has made, as a recording counts them; a resumed tournament's
+  // recording, played again up to where it was left.
+  unsigned long long reads = 0;
+  bool replaying = false;
+  Recording replay;
+  std::size_t replay_next = 0, replay_stop = 0;
 
   std::string out_dir;
   std::FILE* trace = nullptr;
@@ -343,12 +357,95 @@ void Guest_Connection(const Script_Command& c) {
   Trace("guest " + std::to_string(c.guest) + (g.connected ? " joins" : " leaves"));
 }
 
+Recorded Now(Recorded::Kind kind) {
+  Recorded line;
+  line.kind = kind;
+  line.time = static_cast<double>(h.now) / 1e9;
+  line.read = h.reads;
+  return line;
+}
+
+// This PC's keyboard or mouse, played: a script's command, or a resumed recording's. It goes
+// into the last tournament's recording at this read.
+void Play_Input(const Script_Command& c) {
+  Recorded line;
+  switch (c.kind) {
+    case Script_Command::Key:
+      Type_Key(c);
+      line = Now(Recorded::Key);
+      line.entry = c.text;
+      break;
+    case Script_Command::Hold:
+      h.hold_scan = c.scan;
+      h.hold_polls = c.a + 1;  // N polls see the make code, one more sees the break
+      line = Now(Recorded::Hold);
+      line.scan = c.scan;
+      line.a = c.a;
+      break;
+    case Script_Command::Mouse:
+      h.mouse_x = h.limit.Clamp_X(c.a);
+      h.mouse_y = h.limit.Clamp_Y(c.b);
+      line = Now(Recorded::Mouse);
+      line.a = c.a;
+      line.b = c.b;
+      break;
+    case Script_Command::Click:
+      h.click_pending = true;
+      line = Now(Recorded::Click);
+      break;
+    default: return;
+  }
+  Recorder_Write("", line);
+  ++h.counts.inputs;  // the player did something: what the game draws next answers it
+}
+
+// A resumed tournament at an input wait: what its recording played at this read is played
+// again. True while the replay lasts; it ends at the read where the tournament was left, and
+// the script takes that input wait.
+bool Replay_Step() {
+  const std::vector<Recorded>& lines = h.replay.lines;
+  bool played = false;
+  while (h.replay_next < h.replay_stop && lines[h.replay_next].read <= h.reads) {
+    const Recorded& line = lines[h.replay_next++];
+    Script_Command c;
+    switch (line.kind) {
+      case Recorded::Key: {
+        c.kind = Script_Command::Key;
+        const std::string name = Script_Key_Name(line.entry);
+        if (!Script_Key(name.empty() ? line.entry : name, c.text, c.scan)) c.scan = -1;
+        c.text = line.entry;
+        break;
+      }
+      case Recorded::Hold:
+        c.kind = Script_Command::Hold;
+        c.scan = line.scan;
+        c.a = line.a;
+        break;
+      case Recorded::Mouse:
+        c.kind = Script_Command::Mouse;
+        c.a = line.a;
+        c.b = line.b;
+        break;
+      case Recorded::Click: c.kind = Script_Command::Click; break;
+      default: continue;  // the marks: the game makes them again
+    }
+    Play_Input(c);
+    played = true;
+  }
+  if (played || h.replay_next < h.replay_stop) return true;
+  if (h.replay_stop < lines.size() && lines[h.replay_stop].read > h.reads) return true;
+  h.replaying = false;
+  Trace("resumed at read " + std::to_string(h.reads));
+  return false;
+}
+
 // An input wait: the game asked for input and found none.
 void Input_Wait(const char* kind) {
   if (!h.slept) Advance(Yield_Ns);  // a loop that only polls gives up a little time
   h.slept = false;
   h.last_input_wait = h.now;
   h.last_wait_kind = kind;
+  if (h.replaying && Replay_Step()) return;
   if (h.hold_polls > 0 || Guest_Holding() || h.now < h.idle_until) {
     if (h.now - std::max(h.last_command, h.idle_until) > Hang_Ns)
       Hang(h.hold_polls > 0 || Guest_Holding() ? "a held key is never polled" : "an idle never ends");
@@ -383,20 +480,7 @@ void Input_Wait(const char* kind) {
         return;
       default: break;
     }
-    switch (c.kind) {
-      case Script_Command::Key: Type_Key(c); break;
-      case Script_Command::Hold:
-        h.hold_scan = c.scan;
-        h.hold_polls = c.a + 1;  // N polls see the make code, one more sees the break
-        break;
-      case Script_Command::Mouse:
-        h.mouse_x = h.limit.Clamp_X(c.a);
-        h.mouse_y = h.limit.Clamp_Y(c.b);
-        break;
-      case Script_Command::Click: h.click_pending = true; break;
-      default: break;
-    }
-    ++h.counts.inputs;  // the player did something: what the game draws next answers it
+    Play_Input(c);
     return;
   }
   throw Runner_Stop{0, false};  // the script is used up
@@ -423,6 +507,7 @@ void Host_Text_Locate(int row, int column) { h.console.Locate(row, column); }
 void Host_Text_Write(std::string_view text) { h.console.Write(text); }
 
 std::string Host_Read_Key() {
+  ++h.reads;
   Catch_Up_Pad();
   Look_At_Picture("Host_Read_Key");
   Begin_Read(Key_Read, h.typed.empty(), "Host_Read_Key");
@@ -438,6 +523,7 @@ std::string Host_Read_Key() {
 }
 
 int Host_Poll_Keyboard() {
+  ++h.reads;
   Look_At_Picture("Host_Poll_Keyboard");
   h.typed.clear();  // emptied before the wait, so a key the script types here reaches Read_Key
   Input_Wait("Poll_Keyboard");
@@ -534,6 +620,7 @@ void Host_Guest_Seat(int guest, int player, const std::string& name) {
 void Host_Waiting_For(const std::string& who) { Trace("waiting for " + (who.empty() ? std::string("nobody") : who)); }
 
 bool Host_Mouse_Left() {
+  ++h.reads;
   Catch_Up_Pad();
   Look_At_Picture("Host_Mouse_Left");
   Begin_Read(Button_Read, !h.click_pending, "Host_Mouse_Left");
@@ -579,9 +666,14 @@ void Host_Allow_Fast_Forward(bool allowed) {
   Trace(allowed ? "fast forward on" : "fast forward off");
 }
 
-void Host_Tournament(Host_Tournament_Event) {}
+void Host_Tournament(Host_Tournament_Event event) {
+  Recorder_Write_Mark(Now(event == Host_Tournament_Event::Begins ? Recorded::Begin
+                          : event == Host_Tournament_Event::Won  ? Recorded::Won
+                                                                 : Recorded::Left));
+}
 
 bool Host_Pause_Until_Key(double seconds, std::string_view key) {
+  ++h.reads;
   Look_At_Picture("Host_Pause_Until_Key");
   ++h.counts.waits;
   Advance(static_cast<long long>(seconds * 1e9));
@@ -629,6 +721,49 @@ std::uint32_t Host_Random_Seed() { return Script_Seed(h.seed, h.reseeds++); }
 
 // ---- The runner
 
+namespace {
+const std::optional<std::string>* Replayed_Settings() { return h.replaying ? &h.replay.settings : nullptr; }
+
+// The last tournament's recording, kept in `path` through its folder's descriptor.
+void Start_Recording(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  Recorder_Files files;
+  files.open_last_folder = [folder](std::string& error) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) error = "cannot open the folder " + folder + ": " + std::strerror(errno);
+    return fd;
+  };
+  files.last_name = slash == std::string::npos ? path : path.substr(slash + 1);
+  files.last_shown = path;
+  Recorder_Begin(files, h.seed, Replayed_Settings);
+}
+
+// The tournament the last recording holds, to be taken up; false when it cannot be read.
+bool Prepare_Resume(const std::string& path) {
+  if (access(path.c_str(), F_OK) != 0) {
+    std::printf("ordnax-headless: no tournament was left to resume; the script plays as usual\n");
+    return true;
+  }
+  Recording recording;
+  std::string refusal;
+  if (!Read_Recording(path, recording, refusal)) {
+    std::fprintf(stderr, "ordnax-headless: %s\n", refusal.c_str());
+    return false;
+  }
+  const std::optional<std::size_t> point = Resume_Point(recording);
+  if (!point) {
+    std::printf("ordnax-headless: the last tournament ended normally; the script plays as usual\n");
+    return true;
+  }
+  h.replay = std::move(recording);
+  h.replay_stop = *point;
+  h.replaying = true;
+  h.seed = h.replay.seed;  // the same landscapes, in the same order
+  return true;
+}
+}  // namespace
+
 const Console_Grid& Headless_Console() { return h.console; }
 double Headless_Virtual_Seconds() { return static_cast<double>(h.now) / 1e9; }
 
@@ -643,6 +778,11 @@ int Headless_Run(const Headless_Options& options, void (*game_main)(), std::stri
     std::fprintf(stderr, "ordnax-headless: %s:%s\n", options.script_name.c_str(), error.c_str());
     return 2;
   }
+  if (options.resume && options.last_recording.empty()) {
+    std::fprintf(stderr, "ordnax-headless: a resume needs the last recording's file\n");
+    return 2;
+  }
+  if (options.resume && !Prepare_Resume(options.last_recording)) return 2;
   if (!h.commands.empty() && h.commands[0].kind == Script_Command::NoMouse) h.mouse_present = false;
   if (!options.trace_file.empty()) {
     h.trace = std::fopen(options.trace_file.c_str(), "w");
@@ -652,6 +792,7 @@ int Headless_Run(const Headless_Options& options, void (*game_main)(), std::stri
     }
   }
   Host_Read_Observer = Trace_Read;
+  if (!options.last_recording.empty()) Start_Recording(options.last_recording);
   int status = 0;
   try {
     game_main();
@@ -663,6 +804,7 @@ int Headless_Run(const Headless_Options& options, void (*game_main)(), std::stri
     if (stop.write_finals) Write_Finals();
     status = stop.status;
   }
+  Recorder_Finish(Now(Recorded::End));
   Host_Read_Observer = nullptr;
   if (h.trace) std::fclose(h.trace);
   h.trace = nullptr;

@@ -7,89 +7,42 @@
 // line names the seed to replay it with. A recording (--record FILE, and the last tournament
 // kept in the user's state folder) has the same commands after a header, each stamped with its
 // moment (host/recording.h), and the mouse where the target prompt read it: enough for the
-// window to play it back as it was played.
+// window to play it back as it was played. The files themselves are host/recorder.h's.
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
-#include <cstdio>
-#include <cstring>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "host/headless_script.h"
-#include "host/host_common.h"
 #include "host/places.h"
+#include "host/recorder.h"
 #include "host/recording.h"
 #include "host/sdl_internal.h"
 
 namespace sdl_host {
 namespace {
-struct Sink {
-  std::FILE* file = nullptr;  // none yet (the last tournament's, until one begins): the lines wait in `held`
-  bool stamped = false;       // a recording; else a plain script
-  std::string hint;           // the name its header's replay line gives
-  std::string held;
-};
-
 struct Recorder {
-  std::vector<Sink> sinks;
-  Recording header;
-  bool header_written = false;
+  bool on = false;
   bool seeding = false;
+  std::uint32_t seed = 0;
   unsigned reseeds = 0;
   int hold_scan = -1;  // the key the keyboard polls have seen held, and for how many polls
   long hold_polls = 0;
   Recorded hold_start;  // the moment the hold's first poll saw it
   int mouse_x = -1, mouse_y = -1;
-  Clock::time_point last_sync{};
 
-  void Write(Sink& sink, const std::string& text) {
-    if (!sink.file) {
-      sink.held += text;
-      return;
-    }
-    std::fputs(text.c_str(), sink.file);
-    std::fflush(sink.file);
-  }
-  // A crash keeps what was written; a power cut what was synced, at most a second ago.
-  void Sync() {
-    const Clock::time_point now = Clock::now();
-    if (now - last_sync < std::chrono::seconds(1)) return;
-    last_sync = now;
-    for (Sink& sink : sinks)
-      if (sink.stamped && sink.file) fdatasync(fileno(sink.file));
-  }
-  void Header() {
-    if (header_written) return;
-    header_written = true;
-    for (Sink& sink : sinks)
-      if (sink.stamped) Write(sink, Recording_Header(header, sink.hint));
-  }
   // One command: as it stands in a plain script (empty: none there), and stamped.
   void Line(const std::string& plain, const Recorded& stamped) {
     End_Hold();
-    Emit(plain, stamped);
-  }
-  void Emit(const std::string& plain, const Recorded& stamped) {
-    Header();
-    for (Sink& sink : sinks) {
-      if (!sink.stamped && !plain.empty()) Write(sink, plain + "\n");
-      if (sink.stamped) Write(sink, Recording_Line(stamped));
-    }
-    Sync();
+    Recorder_Write(plain, stamped);
   }
   void End_Hold() {
     if (hold_polls == 0) return;
     hold_start.a = hold_polls;
-    Emit("hold " + Script_Scan_Name(hold_scan) + " " + std::to_string(hold_polls), hold_start);
+    Recorder_Write("hold " + Script_Scan_Name(hold_scan) + " " + std::to_string(hold_polls), hold_start);
     hold_polls = 0;
     hold_scan = -1;
   }
-  bool On() const { return !sinks.empty(); }
+  bool On() const { return on && Recorder_Writing(); }
 };
 Recorder r;
 
@@ -101,80 +54,29 @@ Recorded Now(Recorded::Kind kind) {
   return line;
 }
 
-// The settings the game starts from go into the header; a replay's game reads its recording's.
-bool Settings_Read(bool& ok, std::string& bytes, Host_Read_Error& error) {
-  if (Replaying()) {
-    const std::optional<std::string>& kept = Replay_Settings();
-    ok = kept.has_value();
-    bytes = kept.value_or("");
-    if (!ok) error = {Host_Read_Error::No_File, std::strerror(ENOENT)};
-  }
-  if (!r.header_written) {
-    r.header.settings.reset();
-    if (ok) r.header.settings = bytes.substr(0, Recording_Settings_Size);
-    if (r.header.settings) r.header.settings->resize(Recording_Settings_Size, '\0');
-  }
-  return ok;
-}
-
-// Writes what the run has played so far into a new file beside the last recording, made 0600
-// through the folder's descriptor and never through a link, and gives it the last one's name.
-bool Name_Last(Sink& sink, std::string& error) {
-  const int folder = Open_Last_Recording_Folder(error);
-  if (folder < 0) return false;
-  const std::string temp = std::string(Last_Recording_Name) + "." + std::to_string(getpid()) + ".new";
-  const int fd = openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  std::FILE* file = fd >= 0 ? fdopen(fd, "w") : nullptr;
-  bool ok = file && std::fputs(sink.held.c_str(), file) >= 0 && std::fflush(file) == 0 && fdatasync(fd) == 0 &&
-            renameat(folder, temp.c_str(), folder, Last_Recording_Name) == 0;
-  if (!ok) {
-    error = std::strerror(errno);
-    if (file)
-      std::fclose(file);
-    else if (fd >= 0)
-      close(fd);
-    if (fd >= 0) unlinkat(folder, temp.c_str(), 0);
-  } else {
-    sink.file = file;
-    sink.held.clear();
-  }
-  close(folder);
-  return ok;
-}
+const std::optional<std::string>* Replayed_Settings() { return Replaying() ? &Replay_Settings() : nullptr; }
 }  // namespace
 
 void Recorder_Start(const Recorder_Options& options) {
-  r.header.seed = options.seed ? *options.seed : std::random_device{}() % 100000 + 1;
-  Host_Settings_Read = Settings_Read;
-  if (!options.script.empty()) {
-    if (std::FILE* file = std::fopen(options.script.c_str(), "w")) {
-      std::fprintf(file, "# Played in the window. Replay: ordnax-headless --seed %u %s\n", r.header.seed,
-                   options.script.c_str());
-      std::fflush(file);
-      r.sinks.push_back({file, false, options.script, ""});
-    } else {
-      std::fprintf(stderr, "ordnax: cannot record into %s\n", options.script.c_str());
-    }
+  r = Recorder{};
+  r.on = true;
+  r.seed = options.seed ? *options.seed : std::random_device{}() % 100000 + 1;
+  Recorder_Files files;
+  files.script = options.script;
+  files.recording = options.recording;
+  if (options.last) {
+    files.open_last_folder = Open_Last_Recording_Folder;
+    files.last_name = Last_Recording_Name;
+    files.last_shown = Last_Recording_File();
   }
-  if (!options.recording.empty()) {
-    if (std::FILE* file = std::fopen(options.recording.c_str(), "w"))
-      r.sinks.push_back({file, true, options.recording, ""});
-    else
-      std::fprintf(stderr, "ordnax: cannot record into %s: %s\n", options.recording.c_str(), std::strerror(errno));
-  }
-  if (options.last) r.sinks.push_back({nullptr, true, Last_Recording_File(), ""});
-  r.seeding = r.On() || options.seed.has_value();
+  Recorder_Begin(files, r.seed, Replayed_Settings);
+  r.seeding = Recorder_Writing() || options.seed.has_value();
 }
 
 void Recorder_Stop() {
+  if (!r.on) return;
   r.End_Hold();
-  if (r.header_written) r.Emit("", Now(Recorded::End));
-  for (Sink& sink : r.sinks) {
-    if (!sink.file) continue;
-    if (sink.stamped) fdatasync(fileno(sink.file));
-    std::fclose(sink.file);
-  }
-  Host_Settings_Read = nullptr;
+  Recorder_Finish(Now(Recorded::End));
   r = Recorder{};
 }
 
@@ -229,22 +131,13 @@ void Recorder_Mouse(int x, int y) {
 
 void Recorder_Mark(Recorded::Kind kind) {
   if (!r.On()) return;
-  r.Line("", Now(kind));
-  // The run becomes the last tournament's recording as soon as one begins.
-  if (kind != Recorded::Begin) return;
-  for (Sink& sink : r.sinks) {
-    if (sink.file || !sink.stamped) continue;
-    if (std::string error; !Name_Last(sink, error)) {
-      std::fprintf(stderr, "ordnax: cannot keep the last tournament's recording in %s: %s\n", sink.hint.c_str(),
-                   error.c_str());
-    }
-  }
-  std::erase_if(r.sinks, [](const Sink& sink) { return !sink.file; });  // one that failed is not tried again
+  r.End_Hold();
+  Recorder_Write_Mark(Now(kind));
 }
 
 bool Recorder_Seed(std::uint32_t& seed) {
   if (!r.seeding) return false;
-  seed = Script_Seed(r.header.seed, r.reseeds++);
+  seed = Script_Seed(r.seed, r.reseeds++);
   return true;
 }
 

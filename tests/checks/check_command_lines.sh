@@ -12,11 +12,12 @@ mkdir -p "$work/alone" "$work/runs"
 cp -r "$data" "$work/runs/DATA"
 rm -rf "$work/runs/DATA/CONFIG"
 printf 'quit\n' > "$work/runs/quit.txt"
+printf '# ordnax-replay 1\n# game %s\n# seed 5\n' "$version" > "$work/runs/cut.ordnax-replay"
 # The game copied alone into a folder with no DATA beside it, nor any install prefix above.
 cp "$game" "$work/alone/ordnax"
 alone=$work/alone/ordnax
 nodata="ordnax: cannot find the game's data: no folder $work/alone/DATA, $work/alone/run/DATA, $(realpath -m -s "$work/alone/../../../share/games/ordnax/DATA")"
-usage="ordnax-headless [--seed N] [--out DIR] [--trace FILE] SCRIPT"
+usage="ordnax-headless [--seed N] [--out DIR] [--trace FILE] [--last FILE [--resume]] SCRIPT"
 help="Usage: ordnax [--fullscreen | --window] [--nosound] [--host[=[ADDRESS:]PORT]]"
 see="(ordnax --help lists the options)"
 seed="ordnax-headless: --seed takes a whole number from 0 to 4294967295"
@@ -162,6 +163,11 @@ row 2 "ordnax-headless: --out needs a value (usage: $usage)"  "$runner" --out ""
 row 2 "ordnax-headless: unknown option --bogus (usage: $usage)" "$runner" --bogus quit.txt
 row 2 "ordnax-headless: one script only, not quit.txt and quit.txt (usage: $usage)" "$runner" quit.txt quit.txt
 row 2 "ordnax-headless: cannot read nope.txt"        "$runner" nope.txt
+row 2 "ordnax-headless: --resume takes up the file of --last (usage: $usage)" "$runner" --resume quit.txt
+row 0 "ordnax-headless: no tournament was left to resume; the script plays as usual" \
+  "$runner" --last none.ordnax-replay --resume quit.txt
+row 2 "ordnax-headless: cut.ordnax-replay is a damaged recording (line 3: the header is not whole)" \
+  "$runner" --last cut.ordnax-replay --resume quit.txt
 
 # The game that found no data wrote nothing and started nothing beside itself.
 left=$(cd "$work/alone" && ls -A | grep -v '^ordnax$' || true)

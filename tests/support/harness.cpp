@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "flow/program.h"
 #include "core/state.h"
+#include "flow/program.h"
 #include "host/console_grid.h"
 #include "host/host.h"
 #include "host/host_headless.h"
@@ -50,21 +50,12 @@ std::string Game_Run::Read(const std::string& name) const {
   return s.str();
 }
 
-Game_Run Run_Game(const std::string& script, void (*entry)(), void (*prepare)(const std::string&), std::uint32_t seed) {
+namespace {
+Game_Run Run_In(const std::string& dir, const Headless_Options& options, void (*entry)()) {
   Game_Run run;
-  run.dir = Test_Run_Dir();
-  fs::remove_all(run.dir);
-  fs::create_directories(run.dir);
-  fs::copy(ORDNAX_DATA_DIR, run.dir + "/DATA", fs::copy_options::recursive);
-  if (prepare) prepare(run.dir);
-
+  run.dir = dir;
   const fs::path previous = fs::current_path();
   fs::current_path(run.dir);
-  Headless_Options options;
-  options.seed = seed;
-  options.out_dir = ".";
-  options.trace_file = "trace.txt";
-  options.script = script;
   Install_Seat_Hands();  // as the runner's entry does
   run.status = Headless_Run(options, entry ? entry : Main_Program, Format_Game_State);
   fs::current_path(previous);
@@ -77,6 +68,33 @@ Game_Run Run_Game(const std::string& script, void (*entry)(), void (*prepare)(co
   run.palette.assign(Host_Palette(), Host_Palette() + 768);
   run.virtual_seconds = Headless_Virtual_Seconds();
   return run;
+}
+
+void Fresh_Dir(const std::string& dir) {
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::copy(ORDNAX_DATA_DIR, dir + "/DATA", fs::copy_options::recursive);
+}
+}  // namespace
+
+Game_Run Run_Game(const std::string& script, void (*entry)(), void (*prepare)(const std::string&), std::uint32_t seed) {
+  const std::string dir = Test_Run_Dir();
+  Fresh_Dir(dir);
+  if (prepare) prepare(dir);
+  Headless_Options options;
+  options.seed = seed;
+  options.out_dir = ".";
+  options.trace_file = "trace.txt";
+  options.script = script;
+  return Run_In(dir, options, entry);
+}
+
+Game_Run Run_Game_With(const Headless_Options& options, const std::string& name, bool fresh,
+                       void (*prepare)(const std::string& dir)) {
+  const std::string dir = Test_Run_Dir() + "/" + name;
+  if (fresh) Fresh_Dir(dir);
+  if (fresh && prepare) prepare(dir);
+  return Run_In(dir, options, nullptr);
 }
 
 std::string State_Value(const std::string& state_text, const std::string& name) {

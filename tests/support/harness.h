@@ -27,8 +27,15 @@ std::string Test_Run_Dir();
 
 // The game's main program unless another entry is given; `prepare` may change the run's
 // directory (remove or damage a data file) before the game starts.
-Game_Run Run_Game(const std::string& script, void (*entry)() = nullptr, void (*prepare)(const std::string& dir) = nullptr,
-                  std::uint32_t seed = 1);
+Game_Run Run_Game(const std::string& script, void (*entry)() = nullptr,
+                  void (*prepare)(const std::string& dir) = nullptr, std::uint32_t seed = 1);
+
+// As Run_Game with the runner's options as given (its script, seed, last recording, resume),
+// in the directory `name` under the test's own: made afresh with DATA (then given to `prepare`)
+// when `fresh`, else the run goes on in what the last one left there.
+struct Headless_Options;
+Game_Run Run_Game_With(const Headless_Options& options, const std::string& name, bool fresh,
+                       void (*prepare)(const std::string& dir) = nullptr);
 
 // The player's keys from the start of the whole program to its first round with the default
 // settings: the start-up log, the title and the main menu take one each, then START GAME; the
