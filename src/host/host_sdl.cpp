@@ -17,8 +17,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "host/command_line.h"
 #include "host/full_screen_choice.h"
@@ -37,6 +39,12 @@ using sdl_host::Clock;
 using namespace std::chrono_literals;
 
 Mailbox mailbox;
+
+// A resume plays on silently to where it was left: the server is told only what sets it up
+// (the idle mailbox, the effects, the volumes, the end), and the music the game last started
+// there is started as the game goes on live.
+std::string command_file;          // what the game last wrote into the command file
+std::optional<std::string> music;  // the command file of the music the replay left playing
 }  // namespace
 
 // ---- Start and stop
@@ -110,9 +118,25 @@ bool Host_Mailbox_Open() {
 }
 int Host_Mailbox_Read() { return mailbox.Read(); }
 void Host_Mailbox_Write(int value) {
-  if (sdl_host::Replay_Virtual()) return;  // silent until the game goes on live
+  if (sdl_host::Replay_Virtual()) {
+    if (value == Sound_Code::Play_Music) music = command_file;
+    if (value == Sound_Code::Stop_Music) music.reset();
+    const bool setup = value == Sound_Code::Idle || value == Sound_Code::Load_Sounds ||
+                       value == Sound_Code::Set_Volume || value == Sound_Code::Quit;
+    if (!setup) return;
+  }
   mailbox.Write(static_cast<std::uint8_t>(value));
   sdl_host::Forward_Sound_Code(value);
+}
+
+void sdl_host::Resume_Music() {
+  if (!music) return;
+  const std::string lines = *std::exchange(music, std::nullopt);
+  // As the game sends a command: the server idle first, the file, the code, and its answer.
+  std::string error;
+  if (!Host_Mailbox_Wait_Idle(2.0) || !Host_Write_File(Command_File, lines, error)) return;
+  Write_Code(Host_Mailbox_Write, Sound_Code::Play_Music);
+  Host_Mailbox_Wait_Idle(2.0);
 }
 
 bool Host_Mailbox_Wait_Idle(double seconds) {
@@ -146,7 +170,10 @@ bool Host_Sound_Server_Ended() { return Run_Options.sound && Sound_Process_Ended
 bool Host_Write_File(std::string_view game_path, const std::string& bytes, std::string& error) {
   // A replay watched leaves the player's settings as they are.
   if (!Run_Options.replay.empty() && Is_Settings_File(game_path)) return true;
-  if (game_path == Command_File) sdl_host::Keep_Command_File(bytes);
+  if (game_path == Command_File) {
+    command_file = bytes;
+    sdl_host::Keep_Command_File(bytes);
+  }
   const std::string path = Host_Path(game_path);
   if (path.empty()) {
     if (!Run_Options.sound && Is_Sound_Channel_File(game_path)) return true;  // no server to read it

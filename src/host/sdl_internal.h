@@ -201,6 +201,8 @@ void Guests_Changed();
 // guests hear the sound the game commands.
 void Keep_Command_File(const std::string& bytes);
 void Forward_Sound_Code(int code);
+// A resume has gone on live: the music its replay left playing is started (host_sdl.cpp).
+void Resume_Music();
 
 // ---- Game pads (sdl_pads.cpp)
 

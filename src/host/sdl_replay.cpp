@@ -129,6 +129,7 @@ void Go_Live() {
   play.Set(play.Now(), 1);
   Pace_From_Now();
   Window_Changed();
+  Resume_Music();
 }
 }  // namespace
 

@@ -7,11 +7,13 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "flow/program.h"
 #include "host/host.h"
 #include "host/host_sdl.h"
+#include "host/mailbox.h"
 #include "host/sdl_internal.h"
 #include "screen/input.h"
 #include "seats/seats.h"
@@ -1045,6 +1048,58 @@ TEST_F(SdlHost, ARecordingPlaysBackWhatThePlayerDid) {
   sdl_host::Replay_Start(recording, recording.lines.size() - 1, false);  // up to its end
   EXPECT_EQ(play(false), played);
   sdl_host::Replay_End();
+}
+
+// A resume is silent until it goes on live, yet the sound server is set up meanwhile (the
+// effects, the volumes), and the music the game last started in the part played unseen starts
+// as it goes live, not with the next piece.
+TEST_F(SdlHost, AResumeStartsTheMusicItLeftPlayingAsItGoesLive) {
+  ASSERT_TRUE(Host_Mailbox_Open());
+  Host_Mailbox_Write(Sound_Code::Idle);
+  // The server's part: each code it takes, with the command file as it found it.
+  Mailbox server;
+  ASSERT_TRUE(server.Open(Mailbox_File));
+  std::vector<std::string> heard;
+  std::atomic<bool> done{false};
+  std::thread serving([&] {
+    while (!done) {
+      const std::uint8_t code = server.Read();
+      if (code == Sound_Code::Idle) {
+        server.Wait_For_Change(code, std::chrono::milliseconds(5));
+        continue;
+      }
+      std::ifstream file(Command_File, std::ios::binary);
+      std::ostringstream text;
+      text << file.rdbuf();
+      const std::string line = std::to_string(code) + " " + text.str().substr(0, text.str().find('\r'));
+      if (heard.empty() || heard.back() != line) heard.push_back(line);  // each code comes twice
+      server.Clear_If(code);
+    }
+  });
+  auto command = [](std::uint8_t code, const std::string& lines) {
+    std::string error;
+    ASSERT_TRUE(Host_Write_File(Command_File, lines, error)) << error;
+    Write_Code(Host_Mailbox_Write, code);
+    EXPECT_TRUE(Host_Mailbox_Wait_Idle(2.0));
+  };
+  Recording recording;
+  recording.lines = {Key_At("a", 1, 5), Line_At(Recorded::End, 3, 9)};
+  sdl_host::Replay_Start(recording, 1, true);
+  command(Sound_Code::Load_Sounds, "DATA\\SOUNDS\\BOOM.WAV\r\n");
+  command(Sound_Code::Set_Volume, "50 \r\n75 \r\n50 \r\n");
+  command(Sound_Code::Play_Music, "DATA\\MUSIC\\MUS1.MOD\r\n1 \r\n1 \r\n1 \r\n0 \r\n");  // the title's
+  command(Sound_Code::Stop_Music, "1 \r\n");
+  command(Sound_Code::Play_Music, "DATA\\MUSIC\\MUS2.MOD\r\n1 \r\n1 \r\n1 \r\n0 \r\n");  // the round's
+  Write_Code(Host_Mailbox_Write, Effect_Code(Sound_Id::Boom_1));
+  command(Sound_Code::Set_Volume, "40 \r\n75 \r\n40 \r\n");  // the file no longer names the music
+  EXPECT_EQ(Host_Read_Key(), "a");
+  EXPECT_EQ(Host_Read_Key(), "");
+  EXPECT_EQ(Host_Read_Key(), "");  // the read it was left at: live from here
+  EXPECT_FALSE(sdl_host::Replaying());
+  done = true;
+  serving.join();
+  EXPECT_EQ(heard, (std::vector<std::string>{"3 DATA\\SOUNDS\\BOOM.WAV", "4 50 ", "4 40 ", "1 DATA\\MUSIC\\MUS2.MOD"}));
+  std::remove(Record_Path().c_str());
 }
 
 // Where a resume takes the last recording up: after a tournament left by a closed window or a
