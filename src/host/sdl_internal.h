@@ -177,6 +177,9 @@ enum Poll_Kind { Poll_Read_Key, Poll_Keyboard, Poll_Mouse, Poll_Kinds };
 // Every input read: takes in events, ends on a close, and yields when the game has not paced
 // itself since this kind of read was last made and `found` says nothing is there.
 void Input_Poll(Poll_Kind kind, bool (*found)());
+// Called at every input read before the events are taken in: a test plays a device from here,
+// in step with the game, as the headless runner plays its script at input waits. None in play.
+inline void (*Before_Input_Read)(Poll_Kind kind) = nullptr;
 // Ends the game (Host_End_Request with status 0) when a close or signal is pending.
 void End_If_Closed();
 // Starts the clocks of a run (the deadline accumulator, the time of day).

@@ -128,6 +128,7 @@ void End_If_Closed() {
 }
 
 void Input_Poll(Poll_Kind kind, bool (*found)()) {
+  if (Before_Input_Read) Before_Input_Read(kind);
   Drain_Events();
   End_If_Closed();
   Count_Read(kind);
@@ -204,6 +205,7 @@ void Host_Wait_Counts(long long counts, long long delay_count) {
 }
 
 bool Host_Pause_Until_Key(double seconds, std::string_view key) {
+  if (sdl_host::Before_Input_Read) sdl_host::Before_Input_Read(sdl_host::Poll_Read_Key);
   ++p.waits;
   sdl_host::Drain_Events();
   sdl_host::End_If_Closed();

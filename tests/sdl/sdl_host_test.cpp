@@ -11,11 +11,13 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ai/kinds.h"
@@ -889,6 +891,145 @@ TEST_F(SdlHost, APadMovesTheCursorAndClicks) {
   pad.Button(SDL_CONTROLLER_BUTTON_A, false);
   EXPECT_FALSE(Host_Mouse_Left());
   Host_Mouse_Show(false);
+}
+
+namespace {
+// A pad playing the real game in step with it: at each input read the next step is taken once
+// its condition on the game holds and its pause since the last step has passed, as a player
+// waits for the screen before pressing.
+struct Pad_Step {
+  std::function<bool()> when;
+  std::function<void(Test_Pad&)> act;
+};
+struct Pad_Player {
+  Test_Pad* pad = nullptr;
+  std::vector<Pad_Step> steps;
+  std::size_t next = 0;
+  std::chrono::steady_clock::time_point last{}, give_up{};
+  bool gave_up = false;
+};
+Pad_Player pad_player;
+
+void Pad_Player_Read(sdl_host::Poll_Kind) {
+  Pad_Player& p = pad_player;
+  const auto now = std::chrono::steady_clock::now();
+  if (now > p.give_up) {  // stuck: the window is closed, and the test sees how far it came
+    p.gave_up = true;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    return;
+  }
+  if (p.next == p.steps.size() || now - p.last < std::chrono::milliseconds(60)) return;
+  const Pad_Step& step = p.steps[p.next];
+  if (step.when && !step.when()) return;
+  step.act(*p.pad);
+  p.last = now;
+  ++p.next;
+}
+
+void Tap(std::vector<Pad_Step>& steps, SDL_GameControllerButton button, int times = 1,
+         std::function<bool()> when = nullptr) {
+  for (int i = 0; i < times; ++i) {
+    steps.push_back({i == 0 ? when : nullptr, [button](Test_Pad& pad) { pad.Button(button, true); }});
+    steps.push_back({nullptr, [button](Test_Pad& pad) { pad.Button(button, false); }});
+  }
+}
+}  // namespace
+
+// The pad alone plays a tournament of one round in the real game, from the start-up log to the
+// goodbye: Start and A through the screens, the d-pad through the menus and the shop, Start on
+// an empty name for a random one, Right and Left to choose who plays, the shoulders through the
+// weapons, and the time bomb put on BO's tank with the right stick and A.
+TEST_F(SdlHost, APadPlaysAWholeTournament) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("ordnax-sdl-pad-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::copy(ORDNAX_DATA_DIR, dir / "DATA", fs::copy_options::recursive);
+  fs::remove_all(dir / "DATA" / "CONFIG");
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir);
+
+  Test_Pad pad(Env_Pad_Product);
+  std::vector<Pad_Step> steps;
+  Tap(steps, SDL_CONTROLLER_BUTTON_START);         // "Press any key to start..."
+  Tap(steps, SDL_CONTROLLER_BUTTON_A);             // the title
+  Tap(steps, SDL_CONTROLLER_BUTTON_START);         // NEW TOURNAMENT
+  Tap(steps, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 3);  // to GAMES
+  Tap(steps, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 9);  // 10 down to 1
+  Tap(steps, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 2);  // to START GAME
+  Tap(steps, SDL_CONTROLLER_BUTTON_START);
+  Tap(steps, SDL_CONTROLLER_BUTTON_START);  // AL's seat: a random name
+  std::string seat_after_right;
+  Tap(steps, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);  // the second seat: a computer...
+  steps.push_back({nullptr, [&](Test_Pad&) { seat_after_right = std::to_string(PlayerKind(2)); }});
+  Tap(steps, SDL_CONTROLLER_BUTTON_DPAD_LEFT);                                             // ...no, a person
+  Tap(steps, SDL_CONTROLLER_BUTTON_START);                                                 // and a random name
+  Tap(steps, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 15, [] { return !PlayerName(2).empty(); });  // the time bomb
+  Tap(steps, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);                                            // bought
+  Tap(steps, SDL_CONTROLLER_BUTTON_START, 2);                                              // both leave the shop
+  int weapon_stepped = -1, bo_x = -1;
+  Tap(steps, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 1,
+      [] { return Host_Current_Mode() == Host_Mode::Graphics && CurrentPlayer == 1 && Inventory(1, 16) == 1; });
+  Tap(steps, SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+  steps.push_back({nullptr, [&](Test_Pad&) { weapon_stepped = CurrentWeapon; }});
+  Tap(steps, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+  Tap(steps, SDL_CONTROLLER_BUTTON_A, 1, [] { return CurrentWeapon == 16; });  // fire: the prompt
+  steps.push_back({[] { return sdl_host::mouse.visible; },
+                   [&](Test_Pad& p) {
+                     bo_x = TankX(2);
+                     p.Axis(SDL_CONTROLLER_AXIS_RIGHTX, 32767);
+                   }});
+  steps.push_back(
+      {[&] { return sdl_host::mouse.x / 2 >= bo_x + 3; }, [](Test_Pad& p) { p.Axis(SDL_CONTROLLER_AXIS_RIGHTX, 0); }});
+  Tap(steps, SDL_CONTROLLER_BUTTON_A);  // placed
+  // BO's tank gone: A through its taunt and the screens of the winners.
+  Tap(steps, SDL_CONTROLLER_BUTTON_A, 1, [] { return TankModel(2) == -1; });
+  Tap(steps, SDL_CONTROLLER_BUTTON_A, 3);
+  Tap(steps, SDL_CONTROLLER_BUTTON_DPAD_UP);  // BACK TO MAIN MENU
+  Tap(steps, SDL_CONTROLLER_BUTTON_START);
+  Tap(steps, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 3);  // QUIT
+  Tap(steps, SDL_CONTROLLER_BUTTON_START);
+  steps.push_back({nullptr, [](Test_Pad& p) { p.Button(SDL_CONTROLLER_BUTTON_START, true); }});  // the goodbye
+  // The runner's seed 2, as its pad test has it: the same landscapes and names, and a time bomb
+  // that goes off (two in seven are duds).
+  sdl_host::Recorder_Stop();
+  sdl_host::Recorder_Options seeded;
+  seeded.seed = 2;
+  sdl_host::Recorder_Start(seeded);
+  pad_player = Pad_Player{&pad, steps, 0, {}, std::chrono::steady_clock::now() + std::chrono::seconds(40)};
+  sdl_host::Before_Input_Read = Pad_Player_Read;
+  int status = -1;
+  try {
+    Main_Program();
+  } catch (const Host_End_Request& end) {
+    status = end.status;  // the goodbye ends the game
+  }
+  sdl_host::Before_Input_Read = nullptr;
+  pad.Button(SDL_CONTROLLER_BUTTON_START, false);
+  sdl_host::Recorder_Stop();
+  sdl_host::Recorder_Options as_before;
+  as_before.script = Record_Path();
+  sdl_host::Recorder_Start(as_before);
+  fs::current_path(previous);
+  const Pad_Player played = std::exchange(pad_player, Pad_Player{});
+
+  EXPECT_FALSE(played.gave_up) << "stuck after " << played.next << " of " << steps.size() << " steps";
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(played.next, steps.size());
+  EXPECT_EQ(NumGames, 1);
+  EXPECT_EQ(seat_after_right, "1");
+  EXPECT_EQ(PlayerKind(2), 0);
+  EXPECT_EQ(PlayerName(1), "DIGBY DUGOUT");  // drawn from the list, as the runner draws them
+  EXPECT_EQ(PlayerName(2), "GRANNY GRENADE");
+  EXPECT_EQ(weapon_stepped, 0);
+  EXPECT_EQ(Inventory(1, 16), 0);  // the time bomb was used
+  EXPECT_GE(ShotX, bo_x);
+  EXPECT_LE(ShotX, bo_x + 9);
+  EXPECT_EQ(RoundRanking(1), PlayerName(1));  // BO's tank went with the bomb
+  Assign_Defaults();
+  fs::remove_all(dir);
 }
 
 // ---- Replays
