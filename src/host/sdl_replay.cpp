@@ -143,6 +143,9 @@ void Replay_Start(const Recording& recording, std::size_t stop, bool virtual_clo
   replay.virtual_clock = virtual_clock;
   replay.recording = recording;
   replay.stop = std::min(stop, recording.lines.size());
+  // The clock started at its own pace before the replay was known: a resume's stands still
+  // from here to its first moment, so no input is stamped later than it was played.
+  play.Set(play.Now(), Pace_Speed());
 }
 
 void Replay_End() {

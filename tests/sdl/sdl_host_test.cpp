@@ -1270,6 +1270,21 @@ TEST(Resume, TakesTheLastTournamentUpWhereItWasLeft) {
   }
 }
 
+// A resume's clock stands still from the replay's start to its first moment, however long the
+// game takes to get there (the start-up's calibration, a busy machine): each input taken up
+// again is stamped at the moment it was first played.
+TEST_F(SdlHost, AResumeStampsEachInputAtItsOwnMoment) {
+  sdl_host::Start_Play_Clock();  // as the window opens, before the replay is known
+  Recording recording;
+  recording.lines = {Key_At("a", 1, 0.01), Line_At(Recorded::End, 3, 0.02)};
+  sdl_host::Replay_Start(recording, 1, true);
+  SDL_Delay(50);  // longer than the first input's moment
+  EXPECT_EQ(Host_Read_Key(), "a");
+  EXPECT_DOUBLE_EQ(sdl_host::Play_Time(), recording.lines[0].time);
+  sdl_host::Replay_End();
+  std::remove(Record_Path().c_str());
+}
+
 // On the virtual clock a recording is played at once and unseen, then the game is the
 // player's again from the read where it was left, at the moment it was left.
 TEST_F(SdlHost, AResumePlaysUnseenThenGoesOnLive) {
