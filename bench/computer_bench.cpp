@@ -403,29 +403,22 @@ void Count_Round() {
 bool Watch(Hand_Place place, int player) {
   if (place == Hand_Place::Name_Entry && player == 1) shops_seen = 0;
   if (place == Hand_Place::Shop && player == 1 && shops_seen++ > 0) Count_Round();
-  pace::Taken(place, player);
-  if (!Computer_Hand().take(place, player)) return false;
+  if (!pace::Watching_Computer_Hand().take(place, player)) return false;
   watched = Watched{player, Cash(player)};
   return true;
 }
 void Watch_Release(Hand_Place place) {
-  Computer_Hand().release(place);
+  pace::Watching_Computer_Hand().release(place);
   if (place == Hand_Place::Shop && watched.player < static_cast<int>(spent.size()))
     spent[static_cast<std::size_t>(watched.player)] += watched.cash - Cash(watched.player);
 }
-std::string Watch_Key(const std::string& keyboard_key) {
-  const std::string key = Computer_Hand().read_key(keyboard_key);
-  pace::Key(key);
-  return key;
-}
-void Watch_Hold() { Computer_Hand().hold_keys(); }
-void Watch_Mouse(bool visible) { Computer_Hand().mouse_shown(visible); }
-void Watch_Limit(const Mouse_Limit& limit) { Computer_Hand().mouse_limit(limit); }
-int Watch_X() { return Computer_Hand().mouse_x(); }
-int Watch_Y() { return Computer_Hand().mouse_y(); }
-int Watch_Left() { return Computer_Hand().mouse_left(); }
-constexpr Player_Hand Watcher = {Watch,       Watch_Release, Watch_Key, Watch_Hold, Watch_Mouse,
-                                 Watch_Limit, Watch_X,       Watch_Y,   Watch_Left};
+// The pace's watch on the computers' hand, with the rounds and the spending counted too.
+const Player_Hand Watcher = [] {
+  Player_Hand hand = pace::Watching_Computer_Hand();
+  hand.take = Watch;
+  hand.release = Watch_Release;
+  return hand;
+}();
 
 void Counted_Tournament(int players, int games) {
   Tournament_Body(players, games);

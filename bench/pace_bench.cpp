@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "ai/computer.h"
 #include "ai/kinds.h"
 #include "core/state.h"
 #include "flow/program.h"
@@ -54,26 +53,6 @@ int Entry_Nothing() { return 0; }
 constexpr Player_Hand Entry_Hand = {Entry_Take,  Entry_Release, Entry_Key,     Entry_Hold,   Entry_Mouse,
                                     Entry_Limit, Entry_Nothing, Entry_Nothing, Entry_Nothing};
 
-// The computers' own hand, watched.
-bool Watch_Take(Hand_Place place, int player) {
-  pace::Taken(place, player);
-  return Computer_Hand().take(place, player);
-}
-void Watch_Release(Hand_Place place) { Computer_Hand().release(place); }
-std::string Watch_Key(const std::string& keyboard_key) {
-  const std::string key = Computer_Hand().read_key(keyboard_key);
-  pace::Key(key);
-  return key;
-}
-void Watch_Hold() { Computer_Hand().hold_keys(); }
-void Watch_Mouse(bool visible) { Computer_Hand().mouse_shown(visible); }
-void Watch_Limit(const Mouse_Limit& limit) { Computer_Hand().mouse_limit(limit); }
-int Watch_X() { return Computer_Hand().mouse_x(); }
-int Watch_Y() { return Computer_Hand().mouse_y(); }
-int Watch_Left() { return Computer_Hand().mouse_left(); }
-constexpr Player_Hand Watcher = {Watch_Take,  Watch_Release, Watch_Key, Watch_Hold, Watch_Mouse,
-                                 Watch_Limit, Watch_X,       Watch_Y,   Watch_Left};
-
 // "Press any key to start...", answered as a player would.
 void Press_Enter() {
   SDL_Event e{};
@@ -90,8 +69,8 @@ void Press_Enter() {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-  Install_Hand(Entry_Hand);  // before the seats' hand, which takes every name screen
-  Install_Hand(Watcher);     // before the seats' hands, or the computers' loops pass it by
+  Install_Hand(Entry_Hand);                      // before the seats' hand, which takes every name screen
+  Install_Hand(pace::Watching_Computer_Hand());  // before the seats' hands, or the computers' loops pass it by
   Install_Seat_Hands();
   pace::Use_Clock(Wall_Seconds);
   if (!Host_Sdl_Start()) return 1;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/computer.h"
 #include "ai/kinds.h"
 #include "ai/planner.h"
 #include "core/state.h"
@@ -67,6 +68,29 @@ void Key(const std::string& key) {
     (aim_moved ? moved : still)[watched.level].push_back(now - watched.turn_began);
   }
 }
+
+namespace {
+bool Watch_Take(Hand_Place place, int player) {
+  Taken(place, player);
+  return Computer_Hand().take(place, player);
+}
+void Watch_Release(Hand_Place place) { Computer_Hand().release(place); }
+std::string Watch_Key(const std::string& keyboard_key) {
+  const std::string key = Computer_Hand().read_key(keyboard_key);
+  Key(key);
+  return key;
+}
+void Watch_Hold() { Computer_Hand().hold_keys(); }
+void Watch_Mouse(bool visible) { Computer_Hand().mouse_shown(visible); }
+void Watch_Limit(const Mouse_Limit& limit) { Computer_Hand().mouse_limit(limit); }
+int Watch_X() { return Computer_Hand().mouse_x(); }
+int Watch_Y() { return Computer_Hand().mouse_y(); }
+int Watch_Left() { return Computer_Hand().mouse_left(); }
+constexpr Player_Hand Watcher = {Watch_Take,  Watch_Release, Watch_Key, Watch_Hold, Watch_Mouse,
+                                 Watch_Limit, Watch_X,       Watch_Y,   Watch_Left};
+}  // namespace
+
+const Player_Hand& Watching_Computer_Hand() { return Watcher; }
 
 void Print(const char* heading, double unit) {
   const double seconds = unit > 0 ? unit : 1;

@@ -22,6 +22,10 @@ void Taken(Hand_Place place, int player);
 // The computer's hand gave `key` to the loop it holds.
 void Key(const std::string& key);
 
+// The computers' own hand with the watch on it: it takes what the computer takes, and every read
+// goes on to the computer's hand.
+const Player_Hand& Watching_Computer_Hand();
+
 // Prints the figures, `unit` seconds being one unit of the clock shown beside the seconds (0
 // for the seconds alone).
 void Print(const char* heading, double unit);

@@ -15,137 +15,32 @@
 namespace fs = std::filesystem;
 
 namespace {
-// AL against a GUNNER, three rounds: AL buys three of the big red button (a blast on its own
-// tank), fires two shots a round with held arrows and presses it. The script is cut after
-// round 2's first shots, with the computer's turns between them.
-const std::string Until_Left = R"(key Enter
-key Enter
-# NEW TOURNAMENT; GAMES from 10 down to 3; START GAME
-key Enter
-key Down
-key Down
-key Down
-key Left
-key Left
-key Left
-key Left
-key Left
-key Left
-key Left
-key Down
-key Down
-key Enter
-# AL, and a GUNNER with a random name
-type AL
-key Enter
-key Right
-key Right
-key Enter
-# AL buys two of weapon 10 (a blast centred on its own tank)
-key Down
-key Down
-key Down
-key Down
-key Down
-key Down
-key Down
-key Down
-key Down
-key Right
-key Right
-key Right
-key Enter
-state shop.txt
-idle 400
-# Round 1: two shots each, then AL presses the big red button
-hold Down 6
-hold Right 40
-key Space
-idle 400
-hold Down 3
-hold Left 8
-key Space
-idle 400
-state r1mid.txt
-key x
-idle 200
-key Space
-idle 100
-key Space
-idle 100
-key Space
-idle 100
-key Space
-idle 100
-state r1.txt
-# The shop: AL leaves, the computer shops
-key Enter
-idle 400
-# Round 2
-hold Down 6
-hold Right 40
-key Space
-idle 400
-hold Down 3
-hold Left 8
-key Space
-idle 400
-state r2mid.txt
-)";
-const std::string After_Left = R"(hold Down 6
-hold Right 40
-key Space
-idle 400
-hold Down 3
-hold Left 8
-key Space
-idle 400
-key x
-idle 200
-key Space
-idle 100
-key Space
-idle 100
-key Space
-idle 100
-key Space
-idle 100
-state r2.txt
-key Enter
-idle 400
-# Round 3
-hold Down 6
-hold Right 40
-key Space
-idle 400
-hold Down 3
-hold Left 8
-key Space
-idle 400
-key x
-idle 200
-key Space
-idle 100
-key Space
-idle 100
-key Space
-idle 100
-key Space
-idle 100
-state r3.txt
-# The winner; BACK TO MAIN MENU, QUIT, and the goodbye screen's key
-key Space
-idle 100
-key Up
-key Enter
-key Down
-key Down
-key Down
-key Down
-key Enter
-state bye.txt
-key Enter
-)";
+std::string Times(const std::string& lines, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += lines;
+  return out;
+}
+
+// AL against a GUNNER, three rounds. AL buys three of the big red button (a blast on its own
+// tank); in each round it fires shots with held arrows, the computer's turn after each, then
+// presses the button, and a key takes each screen after the round.
+const std::string Shots =
+    "hold Down 6\nhold Right 40\nkey Space\nidle 400\nhold Down 3\nhold Left 8\nkey Space\nidle 400\n";
+const std::string Big_Button = "key x\nidle 200\n" + Times("key Space\nidle 100\n", 4);
+const std::string Next_Round = "key Enter\nidle 400\n";  // AL leaves the shop; the computer shops
+// The script is cut after round 2's first shots.
+const std::string Until_Left =
+    // The start-up log, the title; NEW TOURNAMENT, GAMES from 10 down to 3, START GAME.
+    "key Enter\nkey Enter\nkey Enter\n" + Keys("Down", 3) + Keys("Left", 7) + Keys("Down", 2) + "key Enter\n" +
+    // AL, and a GUNNER with a random name; AL buys three of the big red button.
+    "type AL\nkey Enter\n" + Keys("Right", 2) + "key Enter\n" + Keys("Down", 9) + Keys("Right", 3) +
+    "key Enter\nidle 400\n" +
+    // Round 1, and round 2 up to the cut.
+    Shots + Big_Button + Next_Round + Shots + "state r2mid.txt\n";
+const std::string After_Left =
+    Shots + Big_Button + "state r2.txt\n" + Next_Round + Shots + Big_Button + "state r3.txt\n" +
+    // The winner; BACK TO MAIN MENU, QUIT, and the goodbye screen's key.
+    "key Space\nidle 100\nkey Up\nkey Enter\n" + Keys("Down", 4) + "key Enter\nstate bye.txt\nkey Enter\n";
 
 std::string File_Text(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

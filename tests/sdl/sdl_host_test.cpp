@@ -1195,6 +1195,13 @@ TEST_F(SdlHost, ARecordingPlaysBackWhatThePlayerDid) {
 // effects, the volumes), and the music the game last started in the part played unseen starts
 // as it goes live, not with the next piece.
 TEST_F(SdlHost, AResumeStartsTheMusicItLeftPlayingAsItGoesLive) {
+  // A mailbox and a command file of its own: the other tests' processes use the shared ones.
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("ordnax-sdl-music-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir);
   ASSERT_TRUE(Host_Mailbox_Open());
   Host_Mailbox_Write(Sound_Code::Idle);
   // The server's part: each code it takes, with the command file as it found it.
@@ -1240,6 +1247,9 @@ TEST_F(SdlHost, AResumeStartsTheMusicItLeftPlayingAsItGoesLive) {
   done = true;
   serving.join();
   EXPECT_EQ(heard, (std::vector<std::string>{"3 DATA\\SOUNDS\\BOOM.WAV", "4 50 ", "4 40 ", "1 DATA\\MUSIC\\MUS2.MOD"}));
+  server.Close();
+  fs::current_path(previous);
+  fs::remove_all(dir);
   std::remove(Record_Path().c_str());
 }
 
