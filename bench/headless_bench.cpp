@@ -8,8 +8,8 @@
 #include <iterator>
 #include <string>
 
-#include "core/state.h"
 #include "flow/program.h"
+#include "core/state.h"
 #include "host/host_headless.h"
 
 static void Start_Up_And_Wait(benchmark::State& state) {

@@ -5,9 +5,9 @@
 // the server on SDL's dummy audio driver, 1 on its disk driver (writing into a scratch directory).
 #include <benchmark/benchmark.h>
 
-#include <glob.h>
 #include <algorithm>
 #include <random>
+#include <glob.h>
 
 #include "sndsrv_support.h"
 
@@ -22,9 +22,9 @@ struct Running_Server {
     for (int slot = 1; slot <= 8; ++slot) {
       Write_Sine_Wav(dir.Path() / "DATA/SOUNDS" / ("FX" + std::to_string(slot) + ".WAV"), 0.05, 300 + 50 * slot);
     }
-    ok = server.Start(
-        dir.Path(), {std::to_string(getpid())},
-        {std::string("SDL_AUDIODRIVER=") + driver, "SDL_DISKAUDIOFILE=" + (dir.Path() / "out.raw").string()});
+    ok = server.Start(dir.Path(), {std::to_string(getpid())},
+                      {std::string("SDL_AUDIODRIVER=") + driver,
+                       "SDL_DISKAUDIOFILE=" + (dir.Path() / "out.raw").string()});
     std::vector<std::string> names;
     for (int slot = 1; slot <= 8; ++slot) names.push_back("DATA\\SOUNDS\\FX" + std::to_string(slot) + ".WAV");
     ok = ok && game.Send(Sound_Code::Load_Sounds, names) && game.Send(Sound_Code::Set_Volume, {" 50 ", " 75 ", " 50 "});

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // From exec to the first key that takes effect, in the real game under a display (run it in a
 // scratch directory holding copies of the game, its server and DATA, as bench/run does: the
-// game there is ./ordnax; elsewhere the build's own, with its run directory's data): wall and CPU time until the
-// start-up log's "Press any key to start..." is on standard output, and until the key that xdotool then types is taken
-// (the game's recorder writes it down the moment the game reads it). CPU is the game's own, every thread, from the
-// scheduler's counters; the sound server's is given apart.
+// game there is ./ordnax; elsewhere the build's own, with its run directory's data): wall and CPU time until the start-up log's
+// "Press any key to start..." is on standard output, and until the key that xdotool then types
+// is taken (the game's recorder writes it down the moment the game reads it). CPU is the game's
+// own, every thread, from the scheduler's counters; the sound server's is given apart.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
