@@ -3,7 +3,7 @@
 // seats of each level, nobody holding Tab) played by the SDL host as a player would watch it,
 // with the same watch of the computers' hands as `computer_bench pace`. Run it under a display,
 // in a directory holding DATA, e.g. through bench/run; `pace_bench N` plays N rounds (3 by
-// default, about four minutes).
+// default, seven to ten minutes).
 #include <SDL.h>
 
 #include <algorithm>
@@ -29,7 +29,7 @@ double Wall_Seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The name screens, typed: each seat's kind stepped to its level (seat s plays level s % 4 + 1),
+// The name screens, typed: each seat's kind stepped to its level (seat s plays level (s - 1) % 4 + 1),
 // then Enter for a random name.
 struct Entry {
   int player = 0, steps_left = 0;
