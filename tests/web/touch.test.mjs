@@ -235,9 +235,11 @@ test("a guest on a phone plays a tournament by touch alone, upright and sideways
   }
 });
 
-// The middle {x, y} of a 24 x 24 block of ground (the colour of the most of row 175), as deep as
-// the target prompt takes one, with nothing but sky and ground 30 pixels either side; and
-// `count`, the ground pixels around it in a picture.
+// Where to dig: the top-left corner {x, y} of a 10 x 10 block of ground (the colour of the most
+// of row 175) that the target prompt takes, with nothing but sky and ground 22 pixels either side,
+// whose hole of radius 10 (centred on that corner) takes the most ground; and `count`, the ground
+// pixels around it in a picture. Landscapes differ with the game's seed: one in fifty has no
+// deep ground clear of the tanks, so the deepest spot is taken, and it takes at least 250.
 function Ground_Block(p) {
   const at = (x, y) => p.rgb[y * p.width + x];
   const tally = new Map();
@@ -245,22 +247,30 @@ function Ground_Block(p) {
   const ground = [...tally].sort((a, b) => b[1] - a[1])[0][0];
   const sky = at(160, 20);
   const clear = (x) => {
-    for (let cx = Math.max(x - 30, 0); cx < Math.min(x + 40, 320); ++cx)
+    for (let cx = x - 22; cx < x + 22; ++cx)
       for (let cy = 12; cy < 178; ++cy) if (at(cx, cy) !== ground && at(cx, cy) !== sky) return false;
     return true;
   };
-  // The whole hole in ground: a tap near the surface would dig partly sky, so less ground goes.
-  for (let y = 160; y >= 40; --y)
-    for (let x = 30; x <= 280; x += 2) {
+  let best = null;
+  for (let x = 22; x <= 296; x += 2) {
+    if (!clear(x)) continue;
+    for (let y = 157; y >= 13; --y) {
       let solid = true;
-      for (let j = -12; j < 12 && solid; ++j) for (let i = -12; i < 12 && solid; ++i) solid = at(x + i, y + j) === ground;
-      if (!solid || !clear(x)) continue;
-      const count = (q) => {
-        let n = 0;
-        for (let cx = x - 20; cx < x + 20; ++cx) for (let cy = 12; cy < 178; ++cy) n += q.rgb[cy * 320 + cx] === ground;
-        return n;
-      };
-      return { x, y, ground, count };
+      // A pixel more on every side, should the tap land a pixel off.
+      for (let j = -1; j <= 10 && solid; ++j) for (let i = -1; i <= 10 && solid; ++i) solid = at(x + i, y + j) === ground;
+      if (!solid) break;
+      let dug = 0;
+      for (let j = -10; j <= 10; ++j)
+        for (let i = -10; i <= 10; ++i) dug += i * i + j * j <= 100 && at(x + i, y + j) === ground;
+      if (!best || dug > best.dug) best = { x, y, dug };
     }
-  assert.fail("no ground to dig away from the tanks");
+  }
+  assert.ok(best && best.dug >= 250, `no ground to dig away from the tanks (the best takes ${best?.dug ?? 0})`);
+  const { x, y } = best;
+  const count = (q) => {
+    let n = 0;
+    for (let cx = x - 20; cx < x + 20; ++cx) for (let cy = 12; cy < 178; ++cy) n += q.rgb[cy * 320 + cx] === ground;
+    return n;
+  };
+  return { x, y, ground, count };
 }
