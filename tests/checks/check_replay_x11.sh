@@ -3,12 +3,13 @@
 # The game played by a person in a real window under Xvfb (xdotool's keys), recorded, then:
 # played back with --replay (Tab held: eight times the pace), which takes every input again at
 # the read the recording names; and taken up with --resume, whose new last recording begins
-# with every input of the old one, at the same reads and moments. Exits 77 (skipped) when Xvfb
-# or xdotool is missing.
+# with every input of the old one, at the same reads and moments. Exits 77 (skipped) when Xvfb,
+# xdotool or ImageMagick is missing.
 # Usage: check_replay_x11.sh GAME DATA WORK
 set -uo pipefail
 game=$1 data=$2 work=$3
-command -v Xvfb > /dev/null && command -v xdotool > /dev/null || { echo "skipped: no Xvfb or xdotool"; exit 77; }
+command -v Xvfb > /dev/null && command -v xdotool > /dev/null && command -v import > /dev/null ||
+  { echo "skipped: no Xvfb, xdotool or ImageMagick"; exit 77; }
 rm -rf "$work"
 mkdir -p "$work/tree"
 cp -r "$data" "$work/tree/DATA"
@@ -37,6 +38,20 @@ window() {
 key() {
   xdotool key --window "$w" "$@"
   sleep 0.3
+}
+# The window's pixel at (x, y) as R,G,B.
+pixel() { import -window "$w" -crop "1x1+$1+$2" -depth 8 txt:- 2> /dev/null | sed -n 's/^0,0: (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'; }
+# Waits, as the person would, for the battlefield: the sky at the top, the status bar at the
+# bottom. The computer's shopping before it takes as long as its keys do, seconds on a loaded
+# machine, and a key pressed before the turn begins is lost.
+battlefield() {
+  eval "$(xdotool getwindowgeometry --shell "$w")"
+  for _ in $(seq 200); do
+    [[ $(pixel $((WIDTH / 2)) $((HEIGHT / 72))) == 0,0,81 && $(pixel $((WIDTH / 2)) $((HEIGHT * 70 / 72))) == 162,162,162 ]] &&
+      return
+    sleep 0.1
+  done
+  fail "the battlefield never showed"
 }
 hold() {
   xdotool keydown --window "$w" "$1"
@@ -69,7 +84,8 @@ sleep 0.5
 key Return
 sleep 0.5
 key Return
-sleep 2.5
+battlefield
+sleep 0.5
 hold Up 0.5
 hold Right 0.4
 key space
