@@ -6,6 +6,9 @@
 void Guest_Desk::Clear() {
   typed_.clear();
   events_.clear();
+  // The release of a button pressed in an earlier wait may be among what was dropped: left
+  // down, it would click at once where the guest clicked last time.
+  left_ = false;
   clicked_ = false;
   read_x_ = read_y_ = -1;
 }

@@ -19,7 +19,7 @@ struct Guest_Input {
 
 class Guest_Desk {
  public:
-  // Nothing sent before counts: the game begins to wait on this guest.
+  // Nothing sent before counts, the button held included: the game begins to wait on this guest.
   void Clear();
   void Take(const Guest_Input& input);
   // As Host_Guest_Read_Key, Host_Guest_Poll_Keyboard, Host_Guest_Mouse_*.

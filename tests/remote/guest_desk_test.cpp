@@ -64,3 +64,21 @@ TEST(GuestDesk, AClickBetweenTwoPassesIsStillAClickAndClearingForgetsIt) {
   desk.Clear();  // the game begins to wait on this guest: nothing before counts
   EXPECT_FALSE(Pass(desk).left);
 }
+
+// The page sends a tap's press and its release a frame apart. When the release comes after the
+// game has taken the click and left that wait, it is dropped with the rest: the next wait on
+// the guest must not find the button still down at the old place.
+TEST(GuestDesk, AReleaseDroppedBetweenTwoWaitsLeavesTheButtonUp) {
+  Guest_Desk desk;
+  desk.Take(Mouse(44, 157, true));
+  EXPECT_TRUE(Pass(desk).left);
+  desk.Clear();  // the next target prompt; the release never came
+  const Read first = Pass(desk);
+  EXPECT_FALSE(first.left) << "clicked again at " << first.x << "," << first.y;
+
+  desk.Take(Mouse(120, 157, false));
+  desk.Take(Mouse(120, 157, true));
+  const Read tap = Pass(desk);
+  EXPECT_EQ(tap.x, 120);
+  EXPECT_TRUE(tap.left);
+}
