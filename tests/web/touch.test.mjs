@@ -215,9 +215,10 @@ test("a guest on a phone plays a tournament by touch alone, upright and sideways
     await shot("aim");
   }
 
-  // The spade, and a touch on a game pixel of solid ground away from the tanks: a hole of
+  // The spade, and a finger on a game pixel of solid ground away from the tanks: a hole of
   // radius 10 is dug there (and the dirt over it falls in), so that much less ground is left
-  // around it.
+  // around it. The finger stays down until then, so its lift reaches the game after the turn
+  // has taken the click: the next round's prompt must still wait for a finger.
   async function Dig() {
     await Arm("GARDEN SPADE", () => fingers.Tap_On('#keys [data-key="x"]'));
     await fingers.Tap_On("#keys .fire");
@@ -225,12 +226,18 @@ test("a guest on a phone plays a tournament by touch alone, upright and sideways
     const before = await picture();
     const { x, y, ground, count } = Ground_Block(before);
     await shot("target");
-    await fingers.Tap(...(await fingers.Game_Pixel(x, y)));
+    await Sleep(400);
+    const now = await picture();
+    let changed = 0;
+    for (let i = 0; i < 179 * 320; ++i) changed += now.rgb[i] !== before.rgb[i];
+    assert.equal(changed, 0, "the prompt took a click before the finger came down: the battlefield changed");
+    await fingers.Put(9, await fingers.Game_Pixel(x, y));
     const left = count(before) - 200;
     await Wait_For(`the ground at ${x},${y} dug`, async () => count(await picture()) <= left, 15000).catch(async (e) => {
       await shot("dig-failed");
       throw e;
     });
+    await fingers.Lift(9);
     t.diagnostic(`dug at ${x},${y} ${orientation.name}: ground ${ground.toString(16)}`);
   }
 });
