@@ -40,7 +40,10 @@ key() {
   sleep 0.3
 }
 # The window's pixel at (x, y) as R,G,B.
-pixel() { import -window "$w" -crop "1x1+$1+$2" -depth 8 txt:- 2> /dev/null | sed -n 's/^0,0: (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'; }
+pixel() {
+  import -window "$w" -crop "1x1+$1+$2" -depth 8 txt:- 2> /dev/null |
+    sed -n 's/^0,0: (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
+}
 # Waits, as the person would, for the battlefield: the sky at the top, the status bar at the
 # bottom. The computer's shopping before it takes as long as its keys do, seconds on a loaded
 # machine, and a key pressed before the turn begins is lost.
