@@ -392,11 +392,16 @@ describe("the guests' page", () => {
     game.sound_seconds = seconds;
     const names = Object.fromEntries(Object.entries(seconds).map(([name, s]) => [s, name]));
     const context = await browser.newContext({ viewport: Viewport });
-    // What Web Audio is asked to play, and the page's two volumes (music first), as the page
-    // makes them.
+    // What Web Audio is asked to play, the sounds it has decoded (by length), and the page's two
+    // volumes (music first), as the page makes them.
     await context.addInitScript(() => {
       window.Heard = [];
       window.Gains = [];
+      window.Decoded = [];
+      const decode = BaseAudioContext.prototype.decodeAudioData;
+      BaseAudioContext.prototype.decodeAudioData = function (...what) {
+        return decode.apply(this, what).then((buffer) => (Decoded.push(Math.round(buffer.duration * 10) / 10), buffer));
+      };
       const start = AudioBufferSourceNode.prototype.start;
       AudioBufferSourceNode.prototype.start = function (...at) {
         const heard = { seconds: Math.round(this.buffer.duration * 10) / 10, loop: this.loop, stopped: false };
@@ -452,7 +457,9 @@ describe("the guests' page", () => {
     const six = ["MUS1 looped stopped", "BOOM stopped", "BOOM stopped", "FAILB stopped", "TICK", "MUS2"];
     assert.deepEqual(await heard(6), six);
     assert.deepEqual(await gains(), [0.5, 0]);
-    // Sixteen voices: past them the oldest gives way. Then the music stops.
+    // Sixteen voices: past them the oldest gives way. Then the music stops. (An effect asked for
+    // before its file is decoded is not heard, so the test waits for BOOM2's.)
+    await Game.Wait_For(game, "BOOM2 decoded", () => page.evaluate((s) => Decoded.includes(s), seconds.BOOM2));
     connection.Send(...Array(16).fill(Game.Play_Effect(1)), Game.Stop_Music());
     await heard(22);
     await Game.Wait_For(game, "the music to stop", async () => (await heard(22))[5] === "MUS2 stopped");

@@ -245,8 +245,8 @@ test("a guest on a phone plays a tournament by touch alone, upright and sideways
 // Where to dig: the top-left corner {x, y} of a 10 x 10 block of ground (the colour of the most
 // of row 175) that the target prompt takes, with nothing but sky and ground 22 pixels either side,
 // whose hole of radius 10 (centred on that corner) takes the most ground; and `count`, the ground
-// pixels around it in a picture. Landscapes differ with the game's seed: one in fifty has no
-// deep ground clear of the tanks, so the deepest spot is taken, and it takes at least 250.
+// pixels around it in a picture. Landscapes differ with the game's seed, and one in fifty has
+// no deep ground clear of the tanks: the best spot there is still taken if it digs 250 or more.
 function Ground_Block(p) {
   const at = (x, y) => p.rgb[y * p.width + x];
   const tally = new Map();
