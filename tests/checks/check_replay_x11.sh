@@ -16,23 +16,39 @@ cp -r "$data" "$work/tree/DATA"
 cp "$game" "$work/tree/ordnax"
 last=$work/tree/DATA/CONFIG/last.ordnax-replay
 rm -f "$work/tree/DATA/CONFIG/"*
-exec {xvfb_fd}< <(exec Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2> "$work/xvfb.txt")
-xvfb=$!
+# Xvfb on a display of its own, which must answer before the game is started on it: once, with
+# several started at the same moment by the other tests, the game found no display there. One
+# that does not answer is replaced.
+xvfb=
 trap 'kill "$xvfb" 2> /dev/null || true' EXIT
-read -r -t 20 -u "$xvfb_fd" display || { echo "Xvfb did not start"; cat "$work/xvfb.txt"; exit 1; }
+for try in 1 2 3; do
+  exec {xvfb_fd}< <(exec Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>> "$work/xvfb.txt")
+  xvfb=$!
+  display=
+  if read -r -t 20 -u "$xvfb_fd" display; then
+    for _ in $(seq 50); do
+      DISPLAY=:$display xdotool getdisplaygeometry > /dev/null 2>&1 && break 2
+      sleep 0.1
+    done
+  fi
+  echo "Xvfb's display :$display does not answer (try $try)"
+  kill "$xvfb" 2> /dev/null
+  [[ $try == 3 ]] && { echo "Xvfb did not start"; cat "$work/xvfb.txt"; exit 1; }
+done
 export DISPLAY=:$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 failures=0
 fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
 }
+# The game's window, once it shows; `out` is what the game prints.
 window() {
   for _ in $(seq 100); do
     w=$(xdotool search --name Ordnax 2> /dev/null | head -n 1)
     [[ -n "$w" ]] && return
     sleep 0.1
   done
-  echo "FAIL: no window"
+  echo "FAIL: no window; the game said: $(cat "$1")"
   exit 1
 }
 key() {
@@ -67,7 +83,7 @@ inputs() { grep -v '^# Replay:' "$1" | awk -v m="${2:-}" '/^#@ /{ s = m ? $2 " "
 # A person (AL) against a computer: the menus, the names, the shop, a turn aimed and fired.
 "$work/tree/ordnax" --nosound > "$work/played.out" 2>&1 &
 played=$!
-window
+window "$work/played.out"
 # The start-up log's last line: the game reads the keys from here on.
 for _ in $(seq 100); do
   grep -q "Press any key" "$work/played.out" && break
@@ -106,7 +122,7 @@ grep -q '^#! begin$' "$last" && grep -q '^key Space$' "$last" ||
 "$work/tree/ordnax" --nosound --replay "$work/played.ordnax-replay" --record "$work/replayed.ordnax-replay" \
   > "$work/replayed.out" 2>&1 &
 replayed=$!
-window
+window "$work/replayed.out"
 xdotool keydown --window "$w" Tab
 start=$SECONDS
 wait "$replayed" || fail "the replay ended with status $?"
@@ -119,7 +135,7 @@ diff <(inputs "$work/played.ordnax-replay") <(inputs "$work/replayed.ordnax-repl
 # Taken up where it was left, then ended again at once: the new last recording begins with the old.
 "$work/tree/ordnax" --nosound --resume > "$work/resumed.out" 2>&1 &
 resumed=$!
-window
+window "$work/resumed.out"
 sleep 1
 kill -TERM "$resumed"
 wait "$resumed" || fail "the resumed game ended with status $?"
@@ -132,7 +148,7 @@ printf '# ordnax-replay 1\n# game %s\n# seed 7\n# settings none\n#@ 1.000 5\n#! 
   "$(sed -n 's/^# game //p' "$last")" > "$last"
 "$work/tree/ordnax" --nosound --resume > "$work/ended.out" 2>&1 &
 ended=$!
-window
+window "$work/ended.out"
 kill -TERM "$ended"
 wait "$ended"
 [[ $(head -n 1 "$work/ended.out") == "ordnax: the last tournament ended normally; the game starts as usual" ]] ||
